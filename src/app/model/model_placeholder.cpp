@@ -1,0 +1,2 @@
+// The app model library grows here.
+namespace marrowfen {}

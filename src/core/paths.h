@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace marrowfen::Paths {
+
+// Mount point of the other platform's data volume. No Linux path starts with it, so the
+// prefix rules below keep working and simply do nothing here.
+inline constexpr std::string_view dataVolume = "/System/Volumes/Data";
+
+// parent + "/" + name, with no second slash when parent already ends in "/".
+std::string join(std::string_view parent, std::string_view name);
+
+// The path without the data-volume prefix; "/" when nothing is left.
+std::string logical(std::string_view path);
+
+// The logical path with "~" for `home` at a folder boundary.
+std::string display(std::string_view path, std::string_view home);
+
+// True when `path` is `root` or lies below it. Works for roots ending in "/" (root "/").
+bool isInside(std::string_view path, std::string_view root);
+
+// Last component, ignoring trailing slashes ("/a/b/" -> "b", "/" -> "/").
+std::string lastComponent(std::string_view path);
+
+// Everything before the last component, without a trailing slash ("/a/b" -> "/a", "/a" -> "/").
+std::string parent(std::string_view path);
+
+}  // namespace marrowfen::Paths

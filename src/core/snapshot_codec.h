@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/snapshot.h"
+
+namespace marrowfen::SnapshotCodec {
+
+// Compact JSON with keys in the fixed order. Names that are not valid UTF-8 never reach a
+// snapshot (the scanner folds them into their parent), but encoding never fails on them.
+std::string encode(const Snapshot& snapshot);
+
+// Strict: any missing required key, wrong JSON type or fraction where an integer belongs
+// fails the whole document with one line of text; no partial snapshot is produced.
+struct DecodeError {
+    std::string message;
+};
+std::variant<Snapshot, DecodeError> decode(std::string_view json);
+
+}  // namespace marrowfen::SnapshotCodec
