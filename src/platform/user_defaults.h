@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace marrowfen::Platform {
+
+// A typed key-value store standing in for the other platform's user defaults: one suite is
+// one JSON file "<folder>/<suite>.json" (folder: $XDG_CONFIG_HOME/Marrowfen). Every set or
+// remove reaches the disk at once through a temporary file and a rename, so a crash loses
+// nothing. A value of another type than the one asked for reads as missing. A file that
+// cannot be read or parsed reads as empty and is left untouched until the next write.
+// Thread-safe.
+class UserDefaults {
+public:
+    using Value = std::variant<bool, int64_t, double, std::string, std::vector<std::string>>;
+
+    // The standard suite of this program and the former product's suite.
+    static constexpr std::string_view standardSuite = "settings";
+    static constexpr std::string_view formerSuite = "app.loftmere.Loftmere";
+
+    UserDefaults(std::string folder, std::string suite);
+
+    std::optional<bool> boolean(std::string_view key) const;
+    std::optional<int64_t> integer(std::string_view key) const;
+    std::optional<double> number(std::string_view key) const;  // integers read as numbers too
+    std::optional<std::string> string(std::string_view key) const;
+    std::optional<std::vector<std::string>> stringList(std::string_view key) const;
+    bool contains(std::string_view key) const;
+
+    // False when the value could not be written to disk (it is still kept in memory).
+    bool set(std::string_view key, Value value);
+    bool remove(std::string_view key);
+
+    const std::string& filePath() const { return path_; }
+
+private:
+    struct State;
+    std::string folder_;
+    std::string path_;
+    mutable std::mutex mutex_;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace marrowfen::Platform
