@@ -28,7 +28,7 @@ private slots:
         QVERIFY(m.notificationsAllowed());
         QCOMPARE(m.revision(), int64_t(0));
         QCOMPARE(m.level(), SpaceLevel::ok);
-        QCOMPARE(m.deletionGuard().home, h.home);
+        QCOMPARE(m.deletionGuard().home(), h.home);
     }
 
     void levelTable_data() {
