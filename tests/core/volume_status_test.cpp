@@ -39,7 +39,7 @@ TEST(VolumeStatus, CurrentReadsTheRootVolume) {
     EXPECT_GE(status->free, 0);
     EXPECT_LE(status->free, status->total);
     EXPECT_FALSE(status->name.empty());
-    EXPECT_EQ(VolumeStatus::current("/"), VolumeStatus::current("/"));
+    EXPECT_EQ(VolumeStatus::current("/")->name, status->name);  // free space moves as other tests write
     EXPECT_FALSE(VolumeStatus::current("/no/such/place"));
 }
 
