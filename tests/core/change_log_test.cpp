@@ -36,7 +36,7 @@ public:
     }
 };
 
-using Changes = ChangeLog::Changes;
+using ChangeSet = ChangeLog::Changes;
 
 TEST(ChangeLogChanges, NoReplayForIdentifierZeroOrFromTheFuture) {
     FakeHistory history;
@@ -46,7 +46,7 @@ TEST(ChangeLogChanges, NoReplayForIdentifierZeroOrFromTheFuture) {
     EXPECT_EQ(history.replays, 0);
 
     // The current identifier itself is fine: nothing changed since.
-    EXPECT_EQ(ChangeLog::changes(history, 500, "/home/u", 60), Changes{});
+    EXPECT_EQ(ChangeLog::changes(history, 500, "/home/u", 60), ChangeSet{});
     EXPECT_EQ(history.askedSince, 500u);
     EXPECT_EQ(history.askedUnder, "/home/u");
 }
@@ -105,7 +105,7 @@ TEST(ChangeLogChanges, CollectsFoldersAndTreesWithoutTrailingSlashes) {
         {"/Users/x/big/", ChangeFlags::mustScanSubDirs},
         {"/Users/x/other", 0x400},  // flags the log does not know are ordinary changes
     };
-    const Changes expected{{"/", "/Users/x/Documents", "/Users/x/a", "/Users/x/other"}, {"/Users/x/big"}};
+    const ChangeSet expected{{"/", "/Users/x/Documents", "/Users/x/a", "/Users/x/other"}, {"/Users/x/big"}};
     EXPECT_EQ(ChangeLog::changes(history, 10, "/Users/x", 60), expected);
 }
 
@@ -124,7 +124,7 @@ TEST(ChangeLogChanges, DataVolumeRule) {
     for (const auto& row : rows) {
         FakeHistory history;
         history.events = {{row.event, 0}, {row.event, ChangeFlags::mustScanSubDirs}};
-        const Changes expected{{row.recorded}, {row.recorded}};
+        const ChangeSet expected{{row.recorded}, {row.recorded}};
         EXPECT_EQ(ChangeLog::changes(history, 10, row.under, 60), expected) << row.under << " " << row.event;
     }
 }
@@ -227,7 +227,7 @@ TEST(ChangeLogReuser, KeepsItsOwnCopies) {
     Node expected;
     {
         Snapshot previous = sampleSnapshot();
-        Changes changes{{"/Users/x/a"}, {}};
+        ChangeSet changes{{"/Users/x/a"}, {}};
         reuse = ChangeLog::reuser(previous, changes);
         expected = *previous.node("/Users/x/c");
         previous.remove("/Users/x/c");

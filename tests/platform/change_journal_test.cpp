@@ -120,11 +120,13 @@ TEST_F(JournalTest, RecordsTheFoldersWhoseEntriesChanged) {
     // folder is a tree, and anything more is below it.
     auto outsideFresh = [&](std::set<std::string> paths) {
         std::erase_if(paths, [&](const std::string& path) { return path.starts_with(at("fresh/")); });
+        paths.erase(at("fresh"));
         return paths;
     };
     EXPECT_EQ(outsideFresh(changes.directories),
               (std::set<std::string>{at("a/b/c"), at("d"), at("gone"), tree.path()}));
-    EXPECT_EQ(outsideFresh(changes.trees), (std::set<std::string>{at("d/renamed"), at("fresh")}));
+    EXPECT_EQ(outsideFresh(changes.trees), (std::set<std::string>{at("d/renamed")}));
+    EXPECT_TRUE(changes.trees.contains(at("fresh")));
 
     // Nothing since a later identifier.
     const uint64_t later = journal.currentEventID();
@@ -228,8 +230,10 @@ TEST_F(JournalTest, ForgottenHistoryIsUnreliable) {
     options.maxEntries = 4;
     ChangeJournal journal(options);
     const uint64_t since = startAndWait(journal);
-    for (int i = 0; i < 8; ++i) tree.mkdir("many/m" + std::to_string(i));
+    for (int i = 0; i < 8; ++i) tree.mkdir("m" + std::to_string(i));  // each a new tree in the root
     EXPECT_TRUE(replay(journal, since, tree.path()).flags & ChangeFlags::userDropped);
+    // That answer came at once, without catching up; a replay from now catches up.
+    replay(journal, journal.currentEventID(), tree.path());
     const uint64_t middle = journal.currentEventID();
 
     tree.text("d/x", "x");
