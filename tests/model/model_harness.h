@@ -59,6 +59,7 @@ struct ModelHarness {
         services.makePreferences = [folder = tree.at("config")] {
             return std::make_unique<Preferences>(std::make_shared<Platform::UserDefaults>(folder, "settings"));
         };
+        services.makeDeveloperTools = [clock = clock] { return std::make_unique<DeveloperTools>(nullptr, clock); };
         model = std::make_unique<AppModel>(SnapshotStore(tree.at("store")), std::move(services));
     }
     std::string storeFolder() const { return tree.at("store"); }

@@ -1,8 +1,6 @@
 #pragma once
 
 // The records and services of the core and of the sibling model classes that AppModel holds.
-// Where a sibling's header is not in the tree yet, a minimal stand-in with the same names keeps
-// the model building; it disappears by itself as soon as the real header lands.
 
 #include <QObject>
 
@@ -34,12 +32,4 @@
 // ---------------------------------------------------------------- sibling model classes
 #include "app/model/preferences.h"
 
-#if __has_include("app/model/developer_tools.h")
 #include "app/model/developer_tools.h"
-#define MARROWFEN_HAVE_DEVELOPER_TOOLS 1
-#else
-#define MARROWFEN_HAVE_DEVELOPER_TOOLS 0
-namespace marrowfen {
-class DeveloperTools : public QObject {};
-}  // namespace marrowfen
-#endif
