@@ -58,6 +58,20 @@ private slots:
         QCOMPARE(int(h.model->level()), level);
     }
 
+    void levelReadersHearOfBothInputs() {
+        ModelHarness h;
+        AppModel& m = *h.model;
+        QSignalSpy level(&m, &AppModel::levelChanged);
+        h.reading = VolumeStatus{"Disk", 500'000'000'000, 15'000'000'000};
+        m.refreshVolume();
+        QCOMPARE(level.count(), 1);
+        m.refreshVolume();
+        QCOMPARE(level.count(), 1);
+        m.prefs()->setWarningThresholdGB(10);  // the same reading, another threshold
+        QCOMPARE(level.count(), 2);
+        QCOMPARE(m.level(), SpaceLevel::ok);
+    }
+
     void levelWithoutVolumeIsOk() {
         ModelHarness h;
         h.model->prefs()->setWarningThresholdGB(std::numeric_limits<int64_t>::max());

@@ -47,6 +47,10 @@ AppModel::AppModel(SnapshotStore store, ModelServices services, QObject* parent)
       services_(std::move(services)),
       saves_(std::make_unique<QThreadPool>()) {
     saves_->setMaxThreadCount(1);
+    connect(this, &AppModel::volumeChanged, this, &AppModel::levelChanged);
+    connect(prefs_.get(), &Preferences::warningThresholdGBChanged, this, &AppModel::levelChanged);
+    connect(this, &AppModel::scanProgressChanged, this, &AppModel::scanFractionChanged);
+    connect(this, &AppModel::scanExpectedBytesChanged, this, &AppModel::scanFractionChanged);
 }
 
 // Waits for saves still queued, so no save outlives the writer's owner unfinished.

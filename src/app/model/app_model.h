@@ -96,9 +96,10 @@ class AppModel : public QObject {
                    NOTIFY onStatusChangeChanged)
     Q_PROPERTY(std::optional<marrowfen::Date> scanStartedAt READ scanStartedAt NOTIFY scanStartedAtChanged)
 
-    // Derived, read by the views.
-    Q_PROPERTY(marrowfen::SpaceLevel level READ level NOTIFY volumeChanged)
-    Q_PROPERTY(std::optional<double> scanFraction READ scanFraction NOTIFY scanProgressChanged)
+    // Derived, read by the views; told whenever one of their inputs changes.
+    Q_PROPERTY(marrowfen::SpaceLevel level READ level NOTIFY levelChanged)
+    Q_PROPERTY(std::optional<marrowfen::DeviceBackup> oldBackup READ oldBackup NOTIFY deviceBackupsChanged)
+    Q_PROPERTY(std::optional<double> scanFraction READ scanFraction NOTIFY scanFractionChanged)
 
 public:
     // Minimum node size of every scan and every re-measure.
@@ -253,6 +254,10 @@ signals:
     void editedDuringScanChanged();
     void scanStartedAtChanged();
     void scanExpectedBytesChanged();
+    // Inputs of the derived properties: volume or warning threshold; scan progress or
+    // expected bytes.
+    void levelChanged();
+    void scanFractionChanged();
 
 private:
     friend struct AppModelTestAccess;  // tests reach the private operations through this
