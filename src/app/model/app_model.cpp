@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/paths.h"
+#include "platform/home_locations.h"
 
 namespace marrowfen {
 namespace {
@@ -179,7 +180,9 @@ std::string AppModel::homePath(const std::string& relative) const {
     const std::string home = services_.homeFolder();
     std::string joined = home;
     if (joined.empty() || joined.back() != '/') joined += '/';
-    joined += relative;
+    // The other platform's home places (".Trash", "Library/Caches", ...) land on their
+    // freedesktop counterparts; places without one stay as they are.
+    joined += Platform::mapHomeRelative(relative, home);
     if (snapshot_) return snapshot_->resolve(joined);
     return joined;
 }

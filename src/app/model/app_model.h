@@ -174,7 +174,9 @@ public:
     // changes nothing and calls nothing.
     void refreshVolume();
     // A home-relative path ("Downloads", no leading slash) as an absolute path in the shown
-    // snapshot's namespace; the plain joined path when no snapshot is shown.
+    // snapshot's namespace; the plain joined path when no snapshot is shown. Places of the
+    // location table map to their freedesktop counterparts first (".Trash" is
+    // ".local/share/Trash").
     std::string homePath(const std::string& relative) const;
     // Marks a clean-up as running or not. False only when marking as running an identifier
     // that already runs (the caller then starts nothing).
