@@ -21,6 +21,10 @@ struct AppModelTestAccess {
     static void setHistory(AppModel& m, std::vector<SnapshotStore::Entry> h) { m.setHistory(std::move(h)); }
     static void setDeviceBackups(AppModel& m, std::vector<DeviceBackup> b) { m.setDeviceBackups(std::move(b)); }
     static void setScanProgress(AppModel& m, std::optional<DiskScanner::Progress> p) { m.setScanProgress(p); }
+    static void clearSnapshot(AppModel& m) {
+        m.setSnapshot(nullptr);
+        m.raiseRevision();
+    }
     static void install(AppModel& m, Snapshot s) {
         m.setSnapshot(std::make_shared<const Snapshot>(std::move(s)));
         m.raiseRevision();
@@ -42,6 +46,7 @@ struct ModelHarness {
     explicit ModelHarness(std::optional<std::string> homeFolder = std::nullopt) {
         tree.mkdir("home");
         tree.mkdir("store");
+        tree.mkdir("config");
         home = homeFolder.value_or(tree.at("home"));
         ModelServices services = ModelServices::standard();
         services.clock = clock;
@@ -50,6 +55,11 @@ struct ModelHarness {
             return reading;
         };
         services.homeFolder = [this] { return home; };
+        // Settings live in the test's own folder, never in the user's.
+        services.makePreferences = [folder = tree.at("config")] {
+            return std::make_unique<Preferences>(std::make_shared<Platform::UserDefaults>(folder, "settings"));
+        };
+        services.makeDeveloperTools = [clock = clock] { return std::make_unique<DeveloperTools>(nullptr, clock); };
         model = std::make_unique<AppModel>(SnapshotStore(tree.at("store")), std::move(services));
     }
     std::string storeFolder() const { return tree.at("store"); }
