@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/paths.h"
+#include "platform/home_locations.h"
 
 namespace marrowfen {
 namespace {
@@ -47,6 +48,10 @@ AppModel::AppModel(SnapshotStore store, ModelServices services, QObject* parent)
       services_(std::move(services)),
       saves_(std::make_unique<QThreadPool>()) {
     saves_->setMaxThreadCount(1);
+    connect(this, &AppModel::volumeChanged, this, &AppModel::levelChanged);
+    connect(prefs_.get(), &Preferences::warningThresholdGBChanged, this, &AppModel::levelChanged);
+    connect(this, &AppModel::scanProgressChanged, this, &AppModel::scanFractionChanged);
+    connect(this, &AppModel::scanExpectedBytesChanged, this, &AppModel::scanFractionChanged);
 }
 
 // Waits for saves still queued, so no save outlives the writer's owner unfinished.
@@ -175,7 +180,9 @@ std::string AppModel::homePath(const std::string& relative) const {
     const std::string home = services_.homeFolder();
     std::string joined = home;
     if (joined.empty() || joined.back() != '/') joined += '/';
-    joined += relative;
+    // The other platform's home places (".Trash", "Library/Caches", ...) land on their
+    // freedesktop counterparts; places without one stay as they are.
+    joined += Platform::mapHomeRelative(relative, home);
     if (snapshot_) return snapshot_->resolve(joined);
     return joined;
 }
