@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev
   dbus dbus-x11 xvfb xauth
   python3
+  ncdu gdu
 )
 missing=()
 for p in "${packages[@]}"; do

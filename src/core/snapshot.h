@@ -57,7 +57,9 @@ struct Snapshot {
 
 private:
     // Names below the root; empty for the root; nullopt when outside the tree.
+    // The views point into `resolvedPath`, which must outlive them.
     std::optional<std::vector<std::string_view>> components(const std::string& resolvedPath) const;
+    std::optional<std::vector<std::string_view>> components(std::string&&) const = delete;
 };
 
 }  // namespace marrowfen

@@ -1,8 +1,293 @@
 #include "core/snapshot_codec.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
 namespace marrowfen::SnapshotCodec {
 
-std::string encode(const Snapshot&) { return {}; }
-std::variant<Snapshot, DecodeError> decode(std::string_view) { return DecodeError{"not yet"}; }
+namespace {
+
+using json = nlohmann::json;
+
+// ---------- writing ----------
+
+class Writer {
+public:
+    std::string out;
+
+    void raw(std::string_view s) { out.append(s); }
+
+    void integer(int64_t v) {
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, r.ptr);
+    }
+    void unsignedInteger(uint64_t v) {
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, r.ptr);
+    }
+    // Shortest text that reads back to the same double. JSON has no NaN or infinity; a
+    // document with them could never be read again, so they are written as 0.
+    void number(double v) {
+        if (!std::isfinite(v)) v = 0;
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out.append(buf, r.ptr);
+    }
+
+    void string(std::string_view s) {
+        out.push_back('"');
+        size_t i = 0;
+        while (i < s.size()) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c == '"' || c == '\\') {
+                out.push_back('\\');
+                out.push_back(static_cast<char>(c));
+                ++i;
+            } else if (c < 0x20) {
+                static constexpr char hex[] = "0123456789abcdef";
+                switch (c) {
+                    case '\n': out.append("\\n"); break;
+                    case '\t': out.append("\\t"); break;
+                    case '\r': out.append("\\r"); break;
+                    case '\b': out.append("\\b"); break;
+                    case '\f': out.append("\\f"); break;
+                    default:
+                        out.append("\\u00");
+                        out.push_back(hex[c >> 4]);
+                        out.push_back(hex[c & 0xf]);
+                }
+                ++i;
+            } else if (c < 0x80) {
+                out.push_back(static_cast<char>(c));
+                ++i;
+            } else {
+                const size_t n = validUtf8Length(s, i);
+                if (n == 0) {
+                    out.append("\xEF\xBF\xBD");  // keeps the document valid JSON
+                    ++i;
+                } else {
+                    out.append(s.substr(i, n));
+                    i += n;
+                }
+            }
+        }
+        out.push_back('"');
+    }
+
+private:
+    static size_t validUtf8Length(std::string_view s, size_t i) {
+        const auto b0 = static_cast<unsigned char>(s[i]);
+        size_t n;
+        uint32_t cp;
+        if (b0 >= 0xC2 && b0 <= 0xDF) { n = 2; cp = b0 & 0x1Fu; }
+        else if (b0 >= 0xE0 && b0 <= 0xEF) { n = 3; cp = b0 & 0x0Fu; }
+        else if (b0 >= 0xF0 && b0 <= 0xF4) { n = 4; cp = b0 & 0x07u; }
+        else return 0;
+        if (i + n > s.size()) return 0;
+        for (size_t k = 1; k < n; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80) return 0;
+            cp = (cp << 6) | (b & 0x3Fu);
+        }
+        if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return 0;
+        return n;
+    }
+};
+
+void writeModified(Writer& w, Date modified) {
+    // Whole seconds since 1970, halves away from zero.
+    const double rounded = std::round(modified.unix());
+    if (rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0)
+        w.integer(static_cast<int64_t>(rounded));
+    else
+        w.number(rounded);
+}
+
+void writeNode(Writer& w, const Node& node) {
+    w.raw("{\"n\":");
+    w.string(node.name);
+    w.raw(",\"s\":");
+    w.integer(node.size);
+    if (node.isDirectory) w.raw(",\"d\":true");
+    if (node.modified) {
+        w.raw(",\"m\":");
+        writeModified(w, *node.modified);
+    }
+    if (!node.children.empty()) {
+        w.raw(",\"c\":[");
+        bool first = true;
+        for (const Node& child : node.children) {
+            if (!first) w.raw(",");
+            first = false;
+            writeNode(w, child);
+        }
+        w.raw("]");
+    }
+    if (node.fileCount >= 1) {
+        w.raw(",\"f\":");
+        w.integer(node.fileCount);
+    }
+    if (node.isWorktree) w.raw(",\"w\":true");
+    w.raw("}");
+}
+
+// ---------- reading ----------
+
+struct Failure {
+    std::string message;
+};
+
+// Paths cannot nest deeper than PATH_MAX allows; a deeper document is not ours.
+constexpr int kMaxDepth = 4096;
+
+[[noreturn]] void fail(std::string message) { throw Failure{std::move(message)}; }
+
+const json* member(const json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+const json& required(const json& object, const char* key, const char* where) {
+    const json* value = member(object, key);
+    if (!value) fail(std::string("missing \"") + key + "\" in " + where);
+    return *value;
+}
+
+double readNumber(const json& value, const char* key) {
+    if (value.is_number_float()) return value.get<double>();
+    if (value.is_number_unsigned()) return static_cast<double>(value.get<uint64_t>());
+    if (value.is_number_integer()) return static_cast<double>(value.get<int64_t>());
+    fail(std::string("\"") + key + "\" is not a number");
+}
+
+int64_t readInt64(const json& value, const char* key) {
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<uint64_t>();
+        if (v > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            fail(std::string("\"") + key + "\" is out of range");
+        return static_cast<int64_t>(v);
+    }
+    if (value.is_number_integer()) return value.get<int64_t>();
+    if (value.is_number_float()) {
+        // An integral value written in float form is still that integer; a fraction is not.
+        const double d = value.get<double>();
+        if (std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+            return static_cast<int64_t>(d);
+        fail(std::string("\"") + key + "\" is not an integer");
+    }
+    fail(std::string("\"") + key + "\" is not an integer");
+}
+
+uint64_t readUInt64(const json& value, const char* key) {
+    if (value.is_number_unsigned()) return value.get<uint64_t>();
+    if (value.is_number_integer()) {
+        const auto v = value.get<int64_t>();
+        if (v < 0) fail(std::string("\"") + key + "\" is out of range");
+        return static_cast<uint64_t>(v);
+    }
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (std::isfinite(d) && d == std::trunc(d) && d >= 0 && d < 18446744073709551616.0)
+            return static_cast<uint64_t>(d);
+    }
+    fail(std::string("\"") + key + "\" is not an unsigned integer");
+}
+
+bool readBool(const json& value, const char* key) {
+    if (!value.is_boolean()) fail(std::string("\"") + key + "\" is not a Boolean");
+    return value.get<bool>();
+}
+
+Node readNode(const json& object, int depth) {
+    if (depth > kMaxDepth) fail("the tree is nested too deeply");
+    if (!object.is_object()) fail("a node is not an object");
+    Node node;
+    const json& name = required(object, "n", "a node");
+    if (!name.is_string()) fail("\"n\" is not a string");
+    node.name = name.get<std::string>();
+    node.size = readInt64(required(object, "s", "a node"), "s");
+    if (const json* d = member(object, "d")) node.isDirectory = readBool(*d, "d");
+    if (const json* m = member(object, "m")) node.modified = Date::fromUnix(readNumber(*m, "m"));
+    if (const json* c = member(object, "c")) {
+        if (!c->is_array()) fail("\"c\" is not an array");
+        node.children.reserve(c->size());
+        for (const json& child : *c) node.children.push_back(readNode(child, depth + 1));
+    }
+    if (const json* f = member(object, "f")) node.fileCount = readInt64(*f, "f");
+    if (const json* w = member(object, "w")) node.isWorktree = readBool(*w, "w");
+    return node;
+}
+
+Snapshot readSnapshot(const json& doc) {
+    if (!doc.is_object()) fail("the document is not an object");
+    Snapshot s;
+    s.date = Date::fromReference(readNumber(required(doc, "date", "the snapshot"), "date"));
+    s.duration = readNumber(required(doc, "duration", "the snapshot"), "duration");
+    s.root = readNode(required(doc, "root", "the snapshot"), 0);
+    s.fileCount = readInt64(required(doc, "fileCount", "the snapshot"), "fileCount");
+    s.volumeFree = readInt64(required(doc, "volumeFree", "the snapshot"), "volumeFree");
+    s.volumeTotal = readInt64(required(doc, "volumeTotal", "the snapshot"), "volumeTotal");
+    s.minNodeSize = readInt64(required(doc, "minNodeSize", "the snapshot"), "minNodeSize");
+    if (const json* e = member(doc, "eventID")) s.eventID = readUInt64(*e, "eventID");
+    if (const json* f = member(doc, "fullScanDate")) s.fullScanDate = Date::fromReference(readNumber(*f, "fullScanDate"));
+    if (const json* f = member(doc, "format")) {
+        const int64_t v = readInt64(*f, "format");
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) fail("\"format\" is out of range");
+        s.format = static_cast<int>(v);
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string encode(const Snapshot& s) {
+    Writer w;
+    w.raw("{\"date\":");
+    w.number(s.date.sinceReference);
+    w.raw(",\"duration\":");
+    w.number(s.duration);
+    w.raw(",\"root\":");
+    writeNode(w, s.root);
+    w.raw(",\"fileCount\":");
+    w.integer(s.fileCount);
+    w.raw(",\"volumeFree\":");
+    w.integer(s.volumeFree);
+    w.raw(",\"volumeTotal\":");
+    w.integer(s.volumeTotal);
+    w.raw(",\"minNodeSize\":");
+    w.integer(s.minNodeSize);
+    if (s.eventID) {
+        w.raw(",\"eventID\":");
+        w.unsignedInteger(*s.eventID);
+    }
+    if (s.fullScanDate) {
+        w.raw(",\"fullScanDate\":");
+        w.number(s.fullScanDate->sinceReference);
+    }
+    if (s.format) {
+        w.raw(",\"format\":");
+        w.integer(*s.format);
+    }
+    w.raw("}");
+    return std::move(w.out);
+}
+
+std::variant<Snapshot, DecodeError> decode(std::string_view text) {
+    json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded()) return DecodeError{"the snapshot is not valid JSON"};
+    try {
+        return readSnapshot(doc);
+    } catch (const Failure& f) {
+        return DecodeError{"the snapshot cannot be read: " + f.message};
+    } catch (const json::exception& e) {
+        return DecodeError{std::string("the snapshot cannot be read: ") + e.what()};
+    }
+}
 
 }  // namespace marrowfen::SnapshotCodec

@@ -78,7 +78,8 @@ void applyUpwards(std::vector<Node*>& chain, int64_t sizeDelta, int64_t countDel
 }  // namespace
 
 const Node* Snapshot::node(std::string_view path) const {
-    const auto parts = components(resolve(path));
+    const std::string resolved = resolve(path);
+    const auto parts = components(resolved);
     if (!parts) return nullptr;
     const Node* current = &root;
     for (std::string_view part : *parts) {
@@ -127,7 +128,8 @@ bool Snapshot::canSeedIncrementalScan(std::string_view rootPath_, int64_t minNod
 }
 
 bool Snapshot::replace(std::string_view path, Node replacement) {
-    const auto parts = components(resolve(path));
+    const std::string resolved = resolve(path);
+    const auto parts = components(resolved);
     if (!parts || parts->empty()) return false;
     auto chain = parentChain(root, *parts);
     if (chain.empty()) return false;
@@ -150,7 +152,8 @@ bool Snapshot::replace(std::string_view path, Node replacement) {
 
 bool Snapshot::upsert(std::string_view path, Node inserted) {
     if (node(path)) return replace(path, std::move(inserted));
-    const auto parts = components(resolve(path));
+    const std::string resolved = resolve(path);
+    const auto parts = components(resolved);
     if (!parts || parts->empty()) return false;
     if (inserted.size < minNodeSize) return false;
     auto chain = parentChain(root, *parts);
@@ -165,7 +168,8 @@ bool Snapshot::upsert(std::string_view path, Node inserted) {
 }
 
 bool Snapshot::remove(std::string_view path) {
-    const auto parts = components(resolve(path));
+    const std::string resolved = resolve(path);
+    const auto parts = components(resolved);
     if (!parts || parts->empty()) return false;
     auto chain = parentChain(root, *parts);
     if (chain.empty()) return false;

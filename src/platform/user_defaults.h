@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,11 +10,15 @@
 
 namespace marrowfen::Platform {
 
+struct UserDefaultsState;  // the values of one file and their lock
+
 // A typed key-value store standing in for the other platform's user defaults: one suite is
 // one JSON file "<folder>/<suite>.json" (folder: $XDG_CONFIG_HOME/Marrowfen). Every set or
 // remove reaches the disk at once through a temporary file and a rename, so a crash loses
 // nothing. A value of another type than the one asked for reads as missing. A file that
-// cannot be read or parsed reads as empty and is left untouched until the next write.
+// cannot be read or parsed reads as empty; it is never overwritten: the first write after
+// such a load moves it aside to "<suite>.json.unreadable" before the new file takes its place.
+// Instances on one file share their state, so a write through one is seen by all.
 // Thread-safe.
 class UserDefaults {
 public:
@@ -41,11 +44,9 @@ public:
     const std::string& filePath() const { return path_; }
 
 private:
-    struct State;
     std::string folder_;
     std::string path_;
-    mutable std::mutex mutex_;
-    std::shared_ptr<State> state_;
+    std::shared_ptr<UserDefaultsState> state_;  // shared by every instance on path_, holds its own lock
 };
 
 }  // namespace marrowfen::Platform

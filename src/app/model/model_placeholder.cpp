@@ -1,2 +1,0 @@
-// The app model library grows here.
-namespace marrowfen {}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/deletion_guard.h"
+#include "core/git_worktrees.h"
+
+namespace marrowfen::Cleanup {
+
+// The git options put first in every git run: no file-system monitor, no hooks.
+inline const std::vector<std::string> safeGitOptions = {"-c", "core.fsmonitor=false", "-c",
+                                                        "core.hooksPath=/dev/null"};
+
+// How one worktree is removed: a git run (arguments without the tool name), or deleting the
+// folder through deletePath().
+struct WorktreeRemoval {
+    struct Git {
+        std::vector<std::string> arguments;
+        friend bool operator==(const Git&, const Git&) = default;
+    };
+    struct DeleteFolder {
+        std::string path;
+        friend bool operator==(const DeleteFolder&, const DeleteFolder&) = default;
+    };
+    std::variant<Git, DeleteFolder> action;
+    friend bool operator==(const WorktreeRemoval&, const WorktreeRemoval&) = default;
+};
+
+// Both deletions work on descriptors and follow no symbolic link at any level below the home
+// folder (and none at all for paths outside it): a link met on the way, or swapped in during
+// the deletion, stops it and nothing past the link is touched. The home folder's own path may
+// hold links (it is the system's). Synchronous; call off the main thread.
+
+// Removes `path` (a whole folder tree when it is a folder) after the guard allowed it with
+// default options. `partial` in the failure tells that some of the tree was already removed.
+std::optional<CleanupFailure> deletePath(std::string_view path, const DeletionGuard& guard);
+
+// Removes every entry of `folder` and keeps the folder. Each entry passes the guard with
+// outside-home allowed and links meant as links (a link entry goes, its target stays). Stops
+// at the first refused or failed entry; `partial` then tells whether anything went before.
+std::optional<CleanupFailure> deleteContents(std::string_view folder, const DeletionGuard& guard);
+
+// True for an errno value that means missing permission (EPERM, EACCES).
+bool isPermissionError(int error);
+
+// git worktree remove (with --force only for a known count of at least 1) when the worktree
+// has a repository and is not orphaned; else deleting its folder.
+WorktreeRemoval worktreeRemoval(const GitWorktree& worktree, std::optional<int64_t> uncommittedChanges);
+
+}  // namespace marrowfen::Cleanup

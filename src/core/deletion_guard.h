@@ -1,0 +1,72 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace marrowfen {
+
+// Why a clean-up did not (fully) happen.
+struct CleanupFailure {
+    enum class Kind {
+        refused,                // the guard refused; text: displayed path, blank, reason
+        other,                  // the operation failed; text: one line describing it
+        needsFullDiskAccess,    // the operation failed for lack of permission
+        needsFinderPermission,  // produced by the model only
+    };
+
+    Kind kind = Kind::other;
+    std::string text;
+    // True when the operation had already removed something before it stopped, so callers
+    // can tell "nothing deleted" from "some deleted". Removed entries stay removed.
+    bool partial = false;
+
+    static CleanupFailure refused(std::string text) { return {Kind::refused, std::move(text), false}; }
+    static CleanupFailure other(std::string text) { return {Kind::other, std::move(text), false}; }
+    static CleanupFailure needsFullDiskAccess() { return {Kind::needsFullDiskAccess, {}, false}; }
+    static CleanupFailure needsFinderPermission() { return {Kind::needsFinderPermission, {}, false}; }
+
+    friend bool operator==(const CleanupFailure&, const CleanupFailure&) = default;
+};
+
+// The path rules every deletion passes first. A plain value: build once, use from any thread.
+class DeletionGuard {
+public:
+    struct Options {
+        bool outsideHomeAllowed = false;  // skip the inside-home test
+        bool linkItself = false;          // a link at the path is meant to go as a link
+    };
+
+    // Reasons returned by check().
+    static constexpr std::string_view notPlainAbsolute = "isn't a plain absolute path";
+    static constexpr std::string_view protectedFolder = "is a protected folder";
+    static constexpr std::string_view outsideHome = "is outside your home folder";
+    static constexpr std::string_view symbolicLink = "is a symbolic link";
+
+    // `home` without the data-volume prefix (it is dropped when present). The protected set is
+    // computed here, once: it reads XDG_*_HOME and the user's user-dirs.dirs.
+    explicit DeletionGuard(std::string_view home);
+
+    const std::string& home() const { return home_; }
+
+    // Exact paths (normal form) that are never deleted: system folders, the home folder and
+    // its main places (XDG user folders, data, config and cache homes, the Trash).
+    const std::set<std::string, std::less<>>& protectedPaths() const { return protected_; }
+
+    // Nothing when `path` may be deleted, else one of the reasons above. Repeated slashes and
+    // "." components are folded first, so "~//Documents" or "~/Documents/." are the folder
+    // itself; any ".." makes the path not plain.
+    std::optional<std::string_view> check(std::string_view path, Options options) const;
+    std::optional<std::string_view> check(std::string_view path) const { return check(path, Options{}); }
+
+    // The normal form check() tests: data-volume prefix dropped, "//" and "." folded, no final
+    // "/". Nothing when the path is not plain and absolute.
+    static std::optional<std::string> normalForm(std::string_view path);
+
+private:
+    std::string home_;
+    std::set<std::string, std::less<>> protected_;
+};
+
+}  // namespace marrowfen

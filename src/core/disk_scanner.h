@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "core/node.h"
+
+namespace marrowfen {
+
+namespace Platform {
+class FolderReader;
+}
+
+// Walks one folder tree of the local disk into a size tree. Stateless: every call is
+// independent; only the raised descriptor limit outlives a call.
+struct DiskScanner {
+    // Running totals: non-folder entries counted so far (reused subtrees included) and their
+    // counted bytes.
+    struct Progress {
+        int64_t files = 0;
+        int64_t bytes = 0;
+        friend bool operator==(const Progress&, const Progress&) = default;
+    };
+
+    struct Result {
+        Node root;              // named with the root path exactly as passed in
+        int64_t fileCount = 0;  // equals root.fileCount
+    };
+
+    // Full folder path -> the node to take unchanged instead of reading the folder, or nothing
+    // to read it from disk. Called on the scanning thread for every subfolder met.
+    using Reuse = std::function<std::optional<Node>(const std::string& path)>;
+
+    struct Options {
+        int64_t minNodeSize = 20'000'000;           // smallest counted size that becomes a node
+        std::unordered_set<std::string> skip;       // full folder paths, exact match: not entered, not counted
+        Reuse reuse;                                 // empty: read everything
+        bool throttleIO = false;                     // idle I/O priority for the calling thread
+        std::function<bool()> shouldCancel;          // asked at most once per 4,096 records; must be thread-safe to read
+        std::function<void(const Progress&)> progress;  // at most once per 4,096 records, and once at the end
+    };
+
+    // Synchronous; callbacks run on the calling thread and only during the call. Nothing when
+    // the root cannot be opened as a folder, its first listing fails, or the scan was cancelled.
+    // No descriptor stays open on any of those paths.
+    static std::optional<Result> scan(const std::string& root, const Options& options);
+
+    // The same walk through another folder reader (tests fake the disk with it).
+    static std::optional<Result> scan(const std::string& root, const Options& options,
+                                      Platform::FolderReader& reader);
+};
+
+}  // namespace marrowfen

@@ -1,0 +1,7 @@
+#include "core/migration.h"
+
+namespace marrowfen::Migration {
+
+Result fromLoftmere(Platform::UserDefaults&, Platform::UserDefaults*, std::string_view) { return {}; }
+
+}  // namespace marrowfen::Migration

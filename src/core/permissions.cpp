@@ -1,0 +1,7 @@
+#include "core/permissions.h"
+
+namespace marrowfen::Permissions {
+
+bool hasFullDiskAccess() { return true; }
+
+}  // namespace marrowfen::Permissions

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/calendar.h"
+#include "core/date.h"
+#include "core/snapshot.h"
+
+namespace marrowfen {
+
+// The folder of snapshot files, one "<unix seconds>.json" per scan. A plain value holding only
+// the folder's location; the file system is its state. Safe to use from any thread: every
+// write is atomic (temporary file, then rename).
+class SnapshotStore {
+public:
+    struct Entry {
+        Date date;          // whole seconds since 1970 parsed from the file name (fraction kept)
+        std::string url;    // full path of the file
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+
+    // One line of text for the user or the log.
+    struct Error {
+        std::string message;
+    };
+
+    // Touches nothing on disk.
+    explicit SnapshotStore(std::string directory) : directory_(std::move(directory)) {}
+
+    // "Marrowfen/Snapshots" below the data home ($XDG_DATA_HOME or ~/.local/share). Not created here.
+    static SnapshotStore standard();
+
+    const std::string& directory() const { return directory_; }
+
+    // Newest first; equal dates keep the folder's order. Never fails: an unreadable or missing
+    // folder gives an empty list, and files not named "<number>.json" are skipped.
+    std::vector<Entry> entries() const;
+
+    std::variant<Snapshot, Error> load(const Entry& entry) const;
+
+    // Creates the folder as needed and writes atomically; on failure an earlier file of the same
+    // name is left intact. The entry's date is the snapshot date truncated to whole seconds.
+    std::variant<Entry, Error> save(const Snapshot& snapshot) const;
+
+    // Keeps the two newest files, and of the others within `days` calendar days of `now` the
+    // newest of each calendar day; deletes the rest. Never fails; undeletable files stay.
+    void prune(int days, Date now, const Calendar& calendar) const;
+
+    // "<unix seconds, truncated>.json" for a snapshot date.
+    static std::string fileName(Date date);
+
+private:
+    std::string directory_;
+};
+
+}  // namespace marrowfen

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace marrowfen::Platform {
+
+// The home Trash of the freedesktop Trash specification: items in files/, one
+// "<name>.trashinfo" per item in info/. The caller runs the deletion guard first.
+class Trash {
+public:
+    struct Result {
+        std::string trashedPath;  // where the item now is; empty on failure
+        int error = 0;            // errno of the failure, 0 on success
+        std::string message;      // one line on failure
+        explicit operator bool() const { return error == 0; }
+    };
+
+    // `folder` is the Trash folder itself ("<data home>/Trash").
+    explicit Trash(std::string folder);
+    // The Trash at Platform::dataHome(home)/Trash.
+    static Trash forHome(std::string_view home);
+
+    const std::string& folder() const { return folder_; }
+    std::string filesFolder() const;
+    std::string infoFolder() const;
+
+    // Moves the item at `path` (absolute; a link goes as the link) into the Trash. The
+    // .trashinfo is written first (exclusively, under a free name), then the item renamed in
+    // without replacing anything; when the rename fails the info is removed again, so files/
+    // and info/ stay consistent. Items on another file system than the Trash are refused
+    // (EXDEV). Creates the Trash folders when missing.
+    Result moveToTrash(std::string_view path) const;
+
+private:
+    std::string folder_;
+};
+
+}  // namespace marrowfen::Platform
