@@ -1,16 +1,247 @@
 #include "core/disk_scanner.h"
 
+#include <cstddef>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/paths.h"
 #include "platform/folder_reader.h"
+#include "platform/io_priority.h"
 
 namespace marrowfen {
+
+namespace {
+
+using Platform::FolderEntry;
+using Platform::FolderReader;
+
+constexpr int64_t kCallbackInterval = 4096;  // records between two looks at cancel and progress
+constexpr unsigned long kDescriptorCeiling = 8192;
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF). Names that fail are
+// counted but never become nodes: a save must not break on them and no deletion may see them
+// in altered form.
+bool isValidUTF8(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* end = p + s.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        uint32_t cp = 0;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p < length) return false;
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if ((length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000) ||
+            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+// One open folder on the walk's stack. Owns `fd` until the folder is finished or the scan is
+// cancelled; the walk closes it explicitly at those points.
+struct Frame {
+    int fd = -1;
+    std::string path;
+    std::string name;
+    int64_t size = 0;
+    int64_t files = 0;
+    bool isWorktree = false;
+    bool makesNodes = true;             // false below a name that is not valid UTF-8
+    std::vector<Node> children;
+    std::string subdirectoryNames;      // NUL-terminated names back to back: one allocation per folder
+    std::vector<uint32_t> subdirectoryStarts;
+};
+
+class Walk {
+public:
+    Walk(const DiskScanner::Options& options, FolderReader& reader) : options_(options), reader_(reader) {}
+
+    std::optional<DiskScanner::Result> run(const std::string& root) {
+        const FolderReader::Opened opened = reader_.openRoot(root.c_str());
+        if (opened.fd < 0) return std::nullopt;
+        rootMount_ = opened.mount;
+
+        Frame top;
+        top.fd = opened.fd;
+        top.path = root;
+        top.name = root;
+        // A root that opens but cannot be listed would pass for an empty tree and be saved as the
+        // newest scan: report nothing instead.
+        if (read(top) == Read::FirstBatchFailed) {
+            reader_.close(top.fd);
+            return std::nullopt;
+        }
+        stack_.push_back(std::move(top));
+
+        while (!stack_.empty() && !cancelled_) {
+            Frame& frame = stack_.back();
+            if (frame.subdirectoryStarts.empty()) {
+                finish();
+                continue;
+            }
+            const uint32_t start = frame.subdirectoryStarts.back();
+            frame.subdirectoryStarts.pop_back();
+            std::string name(frame.subdirectoryNames.data() + start);
+            frame.subdirectoryNames.resize(start);
+            visit(frame, std::move(name));
+        }
+
+        if (cancelled_) {
+            for (Frame& open : stack_) reader_.close(open.fd);
+            stack_.clear();
+            return std::nullopt;
+        }
+        if (options_.progress) options_.progress({totalFiles_, totalBytes_});
+        return DiskScanner::Result{std::move(result_), totalFiles_};
+    }
+
+private:
+    enum class Read { Done, FirstBatchFailed };
+
+    // Reads every record of the frame's folder (until the listing ends, fails or the scan is
+    // cancelled). `frame` is not on the stack yet.
+    Read read(Frame& frame) {
+        bool first = true;
+        while (true) {
+            const int count = reader_.readBatch(frame.fd, batch_);
+            if (count < 0 && first) return Read::FirstBatchFailed;
+            if (count <= 0) return Read::Done;
+            first = false;
+            for (const FolderEntry& entry : batch_) take(frame, entry);
+            counter_ += count;
+            if (counter_ >= kCallbackInterval) {
+                if (options_.shouldCancel && options_.shouldCancel()) {
+                    cancelled_ = true;
+                    return Read::Done;
+                }
+                if (options_.progress) options_.progress({totalFiles_, totalBytes_});
+                counter_ = 0;
+            }
+        }
+    }
+
+    void take(Frame& frame, const FolderEntry& entry) {
+        if (entry.failed) return;
+        if (entry.type == FolderEntry::Type::Directory) {
+            if (!entry.mount.sameMount(rootMount_) || entry.name.empty()) return;
+            frame.subdirectoryStarts.push_back(static_cast<uint32_t>(frame.subdirectoryNames.size()));
+            frame.subdirectoryNames.append(entry.name);
+            frame.subdirectoryNames.push_back('\0');
+            return;
+        }
+        int64_t counted = entry.allocated;
+        if (entry.type == FolderEntry::Type::File) {
+            if (entry.linkCount >= 2) counted /= static_cast<int64_t>(entry.linkCount);
+            if (entry.name == ".git") frame.isWorktree = true;
+        }
+        totalFiles_ += 1;
+        totalBytes_ += counted;
+        frame.files += 1;
+        frame.size += counted;
+        if (counted >= options_.minNodeSize && !entry.name.empty() && frame.makesNodes && isValidUTF8(entry.name)) {
+            Node node;
+            node.name = std::string(entry.name);
+            node.size = counted;
+            node.modified = Date::fromUnix(static_cast<double>(entry.modifiedSeconds));
+            frame.children.push_back(std::move(node));
+        }
+    }
+
+    // One subfolder of the top frame: skipped, reused, or opened, read and pushed.
+    void visit(Frame& parent, std::string name) {
+        std::string path = Paths::join(parent.path, name);
+        if (options_.skip.contains(path)) return;
+        const bool makesNodes = parent.makesNodes && isValidUTF8(name);
+        if (options_.reuse && makesNodes) {
+            if (std::optional<Node> node = options_.reuse(path)) {
+                parent.size += node->size;
+                parent.files += node->fileCount;
+                totalBytes_ += node->size;
+                totalFiles_ += node->fileCount;
+                if (node->size >= options_.minNodeSize) parent.children.push_back(std::move(*node));
+                return;
+            }
+        }
+        const int fd = reader_.openChild(parent.fd, name.c_str());
+        if (fd < 0) return;
+        Frame frame;
+        frame.fd = fd;
+        frame.path = std::move(path);
+        frame.name = std::move(name);
+        frame.makesNodes = makesNodes;
+        read(frame);
+        stack_.push_back(std::move(frame));  // `parent` may move here: not used after this
+    }
+
+    void finish() {
+        Frame frame = std::move(stack_.back());
+        stack_.pop_back();
+        reader_.close(frame.fd);
+
+        Node node;
+        node.name = std::move(frame.name);
+        node.size = frame.size;
+        node.isDirectory = true;
+        node.children = std::move(frame.children);
+        node.sortChildren();
+        node.fileCount = frame.files;
+        node.isWorktree = frame.isWorktree;
+
+        if (stack_.empty()) {
+            result_ = std::move(node);
+            return;
+        }
+        Frame& parent = stack_.back();
+        parent.size += node.size;
+        parent.files += node.fileCount;
+        if (node.size >= options_.minNodeSize && frame.makesNodes) parent.children.push_back(std::move(node));
+    }
+
+    const DiskScanner::Options& options_;
+    FolderReader& reader_;
+    Platform::MountIdentity rootMount_;
+    std::vector<Frame> stack_;
+    std::vector<FolderEntry> batch_;
+    Node result_;
+    int64_t totalFiles_ = 0;
+    int64_t totalBytes_ = 0;
+    int64_t counter_ = 0;
+    bool cancelled_ = false;
+};
+
+}  // namespace
 
 std::optional<DiskScanner::Result> DiskScanner::scan(const std::string& root, const Options& options) {
     auto reader = Platform::makeFolderReader();
     return scan(root, options, *reader);
 }
 
-std::optional<DiskScanner::Result> DiskScanner::scan(const std::string&, const Options&, Platform::FolderReader&) {
-    return std::nullopt;
+std::optional<DiskScanner::Result> DiskScanner::scan(const std::string& root, const Options& options,
+                                                     Platform::FolderReader& reader) {
+    const Platform::IdleIOPriority priority(options.throttleIO);
+    Platform::raiseDescriptorLimit(kDescriptorCeiling);
+    return Walk(options, reader).run(root);
 }
 
 }  // namespace marrowfen

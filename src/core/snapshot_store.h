@@ -40,7 +40,8 @@ public:
 
     std::variant<Snapshot, Error> load(const Entry& entry) const;
 
-    // Creates the folder as needed and writes atomically; on failure an earlier file of the same
+    // Creates the folder as needed and writes atomically: a temporary ".<name>.XXXXXX" beside the
+    // target (never listed, never pruned), then a rename. On failure an earlier file of the same
     // name is left intact. The entry's date is the snapshot date truncated to whole seconds.
     std::variant<Entry, Error> save(const Snapshot& snapshot) const;
 
@@ -48,7 +49,8 @@ public:
     // newest of each calendar day; deletes the rest. Never fails; undeletable files stay.
     void prune(int days, Date now, const Calendar& calendar) const;
 
-    // "<unix seconds, truncated>.json" for a snapshot date.
+    // "<unix seconds, truncated>.json" for a snapshot date; empty for a date outside the years
+    // 1 to 9999 (such a name would not be listed either).
     static std::string fileName(Date date);
 
 private:

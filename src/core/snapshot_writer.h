@@ -24,7 +24,7 @@ public:
 
 private:
     SnapshotStore store_;
-    std::map<double, int64_t> written_;  // snapshot date (reference seconds) -> highest revision
+    std::map<Date, int64_t> written_;  // snapshot date -> highest revision written
     std::mutex mutex_;
     std::condition_variable turn_;
     uint64_t nextTicket_ = 0;

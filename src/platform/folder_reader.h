@@ -13,6 +13,11 @@ struct MountIdentity {
     uint64_t device = 0;
     uint64_t mountId = 0;   // 0 when the kernel does not report mount ids
     friend bool operator==(const MountIdentity&, const MountIdentity&) = default;
+
+    // Same file system and, when both mount ids are known, the same mount.
+    bool sameMount(const MountIdentity& other) const {
+        return device == other.device && (mountId == 0 || other.mountId == 0 || mountId == other.mountId);
+    }
 };
 
 // One record of a folder listing ("." and ".." are never reported).
@@ -43,7 +48,7 @@ public:
     virtual Opened openRoot(const char* path) = 0;
     // Opens a subfolder by name relative to its parent, never following a symbolic link.
     // Returns -1 on any failure (no permission, vanished, replaced by a link, no descriptors).
-    virtual int openChild(int parentFd, std::string_view name) = 0;
+    virtual int openChild(int parentFd, const char* name) = 0;
     // Replaces `out` with the next batch of records of the folder. Returns the number of
     // records (> 0), 0 at the end of the listing, or -1 when the listing failed.
     virtual int readBatch(int fd, std::vector<FolderEntry>& out) = 0;

@@ -25,7 +25,7 @@ struct PropertyDate {
 };
 
 struct PropertyValue {
-    // Integers beyond the signed range are kept as doubles.
+    // Integers are kept as signed 64-bit values (two's complement of the stored bits).
     std::variant<bool, int64_t, double, std::string, PropertyDate, PropertyData, PropertyArray,
                  PropertyDictionary>
         value;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/model/clock.h"
+#include "app/model/core_dependencies.h"
+
+namespace marrowfen {
+
+// Everything AppModel reaches outside itself, so tests can swap in fakes. standard() wires
+// the real system; a test starts from standard() and replaces what it controls.
+struct ModelServices {
+    std::shared_ptr<Clock> clock;
+    // The start-up volume's figures for a path, or nothing when it cannot be read.
+    std::function<std::optional<VolumeStatus>(const std::string& path)> readVolume;
+    // Whether protected files are readable (always true on Linux).
+    std::function<bool()> hasFullDiskAccess;
+    // The user's home folder, read afresh on every call.
+    std::function<std::string()> homeFolder;
+    std::function<std::unique_ptr<Preferences>()> makePreferences;
+    std::function<std::unique_ptr<DeveloperTools>()> makeDeveloperTools;
+
+    static ModelServices standard();
+};
+
+// The store and writer calls the model makes, in the one form the model uses.
+namespace StoreCalls {
+// The decoded snapshot, or nothing when the file cannot be read or decoded.
+std::optional<Snapshot> load(const SnapshotStore& store, const SnapshotStore::Entry& entry);
+// Whether the writer wrote (false: a same-or-newer revision was already saved), or the error
+// text of a failed save. Blocking; call off the main thread.
+struct SaveOutcome {
+    bool written = false;
+    std::optional<std::string> error;
+};
+SaveOutcome save(SnapshotWriter& writer, const Snapshot& snapshot, int64_t revision);
+}  // namespace StoreCalls
+
+// One folder walked again without throttling, as the single-folder measure does it. Nothing
+// when the path cannot be opened as a folder. Blocking; any thread.
+std::optional<DiskScanner::Result> scanFolder(const std::string& path, int64_t minNodeSize);
+
+}  // namespace marrowfen

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace marrowfen {
+
+// What a local notification says.
+struct NotificationContent {
+    QString title;
+    QString body;
+    bool sound = false;  // the server's default sound
+};
+
+}  // namespace marrowfen

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace marrowfen {
+
+// Runs outside tools without a shell, off the calling thread, under a time-out.
+// A run has three outcomes callers tell apart: no result (not found or cannot be started),
+// a run that timed out, and a finished run with its status and both output texts.
+class Shell {
+public:
+    struct Output {
+        // The exit code, or 128 + the signal number when a signal ended the child.
+        // `unknownStatus` when the child's end could not be learned (its wait failed): never 0,
+        // so such a run is never taken for a success.
+        int32_t status = 0;
+        QString output;  // standard output, UTF-8 with U+FFFD for invalid sequences
+        QString error;   // standard error, likewise
+        bool timedOut = false;  // the time-out expired before the child was done
+
+        bool operator==(const Output&) const = default;
+    };
+    static constexpr int32_t unknownStatus = -1;
+
+    // Resolves `tool` with `which`, gives the child this process's environment with PATH set to
+    // the search path, and runs it on the runner's own thread pool, so long runs (up to
+    // 900 seconds) never hold threads that other work needs. Callable from any thread. The
+    // future never blocks the caller by itself: continue it with `then(context, ...)` on the main
+    // thread, or wait for `result()` from a background task.
+    static QFuture<std::optional<Output>> run(const QString& tool, const QStringList& arguments, double timeout);
+
+    // An absolute name is returned when it is an executable file; any other name is looked up
+    // in `searchPath()`, first match wins.
+    static std::optional<QString> which(const QString& name);
+
+    // Starts `path` (argv[0] is the path itself) and collects its output on the calling thread.
+    // The child gets stdin from /dev/null, its own process group and no descriptor of ours but
+    // 0, 1 and 2. At the time-out the group gets SIGTERM, up to two seconds' grace, then SIGKILL.
+    // The deadline also holds for a child that closed both pipes but keeps running.
+    // nullopt when nothing could be started.
+    static std::optional<Output> execute(const QString& path, const QStringList& arguments,
+                                         const std::map<std::string, std::string>& environment, double timeout);
+
+    // Computed once per process on first use (thread-safe) from the home folder and the path files.
+    static const QStringList& searchPath();
+
+    // The search path for a given home folder; `pathsFile` and `pathsFolder` are the extra path
+    // files ("/etc/paths", "/etc/paths.d"), each listing one folder per line.
+    static QStringList buildSearchPath(const QString& home, const QString& pathsFile = QStringLiteral("/etc/paths"),
+                                       const QString& pathsFolder = QStringLiteral("/etc/paths.d"));
+
+    // This process's environment with PATH replaced by the search path.
+    static std::map<std::string, std::string> childEnvironment();
+};
+
+}  // namespace marrowfen

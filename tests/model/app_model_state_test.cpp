@@ -1,0 +1,279 @@
+// The model's state: observation rules, the message rule, the level table and the small
+// operations every other part leans on.
+#include <QSignalSpy>
+#include <QTest>
+
+#include <limits>
+
+#include "model_harness.h"
+
+using namespace marrowfen;
+using marrowfen::testing::ModelHarness;
+
+
+class AppModelStateTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initialState() {
+        ModelHarness h;
+        AppModel& m = *h.model;
+        QVERIFY(m.prefs() != nullptr);
+        QVERIFY(m.dev() != nullptr);
+        QVERIFY(m.updates() == nullptr);  // no update feed in the build
+        QVERIFY(!m.volume() && !m.snapshot() && m.history().empty() && !m.baselineEntry());
+        QVERIFY(!m.scanProgress() && !m.message() && !m.messageAction() && !m.confirmation());
+        QCOMPARE(m.tab(), Tab::overview);
+        QVERIFY(m.hasFullDiskAccess());  // Linux has no privacy gate
+        QVERIFY(m.notificationsAllowed());
+        QCOMPARE(m.revision(), int64_t(0));
+        QCOMPARE(m.level(), SpaceLevel::ok);
+        QCOMPARE(m.deletionGuard().home(), h.home);
+    }
+
+    void levelTable_data() {
+        QTest::addColumn<qint64>("thresholdGB");
+        QTest::addColumn<qint64>("free");
+        QTest::addColumn<int>("level");
+        QTest::addRow("just below half") << qint64(20) << qint64(9'999'999'999) << int(SpaceLevel::critical);
+        QTest::addRow("exactly half") << qint64(20) << qint64(10'000'000'000) << int(SpaceLevel::low);
+        QTest::addRow("just below threshold") << qint64(20) << qint64(19'999'999'999) << int(SpaceLevel::low);
+        QTest::addRow("exactly threshold") << qint64(20) << qint64(20'000'000'000) << int(SpaceLevel::ok);
+        QTest::addRow("odd threshold halves down") << qint64(1) << qint64(499'999'999) << int(SpaceLevel::critical);
+        QTest::addRow("zero threshold") << qint64(0) << qint64(0) << int(SpaceLevel::ok);
+        // 9,223,372,037 GB does not fit in 64 bits as bytes: it saturates, no overflow.
+        QTest::addRow("overflowing threshold") << qint64(9'223'372'037) << std::numeric_limits<qint64>::max() / 2
+                                               << int(SpaceLevel::low);
+        QTest::addRow("largest threshold") << std::numeric_limits<qint64>::max() << qint64(0)
+                                           << int(SpaceLevel::critical);
+    }
+    void levelTable() {
+        QFETCH(qint64, thresholdGB);
+        QFETCH(qint64, free);
+        QFETCH(int, level);
+        ModelHarness h;
+        h.model->prefs()->setWarningThresholdGB(thresholdGB);
+        h.reading = VolumeStatus{"Disk", 500'000'000'000, free};
+        h.model->refreshVolume();
+        QCOMPARE(int(h.model->level()), level);
+    }
+
+    void levelWithoutVolumeIsOk() {
+        ModelHarness h;
+        h.model->prefs()->setWarningThresholdGB(std::numeric_limits<int64_t>::max());
+        QCOMPARE(h.model->level(), SpaceLevel::ok);
+    }
+
+    void unchangedVolumeReadingNotifiesNobodyButStillReports() {
+        ModelHarness h;
+        AppModel& m = *h.model;
+        int statusCalls = 0;
+        m.setOnStatusChange([&] { ++statusCalls; });
+        QSignalSpy volume(&m, &AppModel::volumeChanged);
+
+        h.reading = VolumeStatus{"Disk", 500'000'000'000, 100'000'000'000};
+        m.refreshVolume();
+        m.refreshVolume();  // the same figures again
+        QCOMPARE(volume.count(), 1);
+        QCOMPARE(statusCalls, 2);
+
+        h.reading->free -= 1;  // any figure that changes publishes
+        m.refreshVolume();
+        QCOMPARE(volume.count(), 2);
+        h.reading->name = "Other";
+        m.refreshVolume();
+        QCOMPARE(volume.count(), 3);
+        QCOMPARE(statusCalls, 4);
+
+        // An unreadable volume keeps the last reading and calls nothing.
+        h.reading.reset();
+        m.refreshVolume();
+        QCOMPARE(volume.count(), 3);
+        QCOMPARE(statusCalls, 4);
+        QVERIFY(m.volume().has_value());
+        QCOMPARE(QString::fromStdString(m.volume()->name), QString("Other"));
+    }
+
+    void settingMessageAlwaysClearsItsButton() {
+        ModelHarness h;
+        AppModel& m = *h.model;
+        QSignalSpy message(&m, &AppModel::messageChanged);
+        QSignalSpy action(&m, &AppModel::messageActionChanged);
+
+        // A result with a button: message first, button second.
+        m.setMessage(QString("Couldn't empty the Trash."));
+        m.setMessageAction(MessageAction{"Open Settings", [] {}});
+        QVERIFY(m.messageAction().has_value());
+        QCOMPARE(message.count(), 1);
+
+        // The same text again notifies no reader of the message but still drops the button.
+        action.clear();
+        m.setMessage(QString("Couldn't empty the Trash."));
+        QCOMPARE(message.count(), 1);
+        QVERIFY(!m.messageAction().has_value());
+        QCOMPARE(action.count(), 1);
+
+        // Dismissing (nothing) drops a button too; the action has no equality and always notifies.
+        m.setMessageAction(MessageAction{"Open Settings", [] {}});
+        m.setMessage(std::nullopt);
+        QVERIFY(!m.message() && !m.messageAction());
+        QCOMPARE(message.count(), 2);
+        action.clear();
+        m.setMessage(std::nullopt);
+        QCOMPARE(action.count(), 1);
+    }
+
+    void equalWritesNotifyNobody() {
+        ModelHarness h;
+        AppModel& m = *h.model;
+        QSignalSpy tab(&m, &AppModel::tabChanged);
+        QSignalSpy folder(&m, &AppModel::folderPathChanged);
+        QSignalSpy settings(&m, &AppModel::showingSettingsChanged);
+        QSignalSpy baseline(&m, &AppModel::baselineEntryChanged);
+
+        m.setTab(Tab::overview);
+        m.setFolderPath(std::nullopt);
+        m.setShowingSettings(false);
+        m.setBaselineEntry(std::nullopt);
+        QCOMPARE(tab.count() + folder.count() + settings.count() + baseline.count(), 0);
+
+        m.setTab(Tab::files);
+        m.setTab(Tab::files);
+        m.setFolderPath(std::string("/home/a/Movies"));
+        m.setFolderPath(std::string("/home/a/Movies"));
+        m.setShowingSettings(true);
+        m.setShowingSettings(true);
+        const SnapshotStore::Entry entry{Date::fromUnix(1'700'000'000), h.storeFolder() + "/1700000000.json"};
+        m.setBaselineEntry(entry);
+        m.setBaselineEntry(entry);
+        QCOMPARE(tab.count(), 1);
+        QCOMPARE(folder.count(), 1);
+        QCOMPARE(settings.count(), 1);
+        QCOMPARE(baseline.count(), 1);
+    }
+
+    void typesWithoutEqualityNotifyEveryWrite() {
+        ModelHarness h;
+        AppModel& m = *h.model;
+        QSignalSpy confirmation(&m, &AppModel::confirmationChanged);
+        QSignalSpy callback(&m, &AppModel::onStatusChangeChanged);
+        QSignalSpy snapshot(&m, &AppModel::snapshotChanged);
+        m.setConfirmation(std::nullopt);
+        m.setConfirmation(std::nullopt);
+        m.setOnStatusChange({});
+        m.setOnStatusChange({});
+        Access::install(m, testing::snapshotOf(testing::folder("/home/a", {})));
+        Access::install(m, *m.snapshot());
+        QCOMPARE(confirmation.count(), 2);
+        QCOMPARE(callback.count(), 2);
+        QCOMPARE(snapshot.count(), 2);
+
+        // Each confirmation is its own: a fresh identity per card.
+        Confirmation a;
+        Confirmation b;
+        QVERIFY(a.id != b.id);
+    }
+
+    void runningCleanups() {
+        ModelHarness h;
+        AppModel& m = *h.model;
+        QSignalSpy changed(&m, &AppModel::runningCleanupsChanged);
+        QVERIFY(m.setCleanupRunning("trash", true));
+        QVERIFY(!m.setCleanupRunning("trash", true));  // already running: start nothing
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(m.setCleanupRunning("trash", false));
+        QVERIFY(m.setCleanupRunning("docker", false));  // not running: still true
+        QCOMPARE(changed.count(), 3);  // in-place removal notifies, even when it finds nothing
+        QVERIFY(m.runningCleanups().empty());
+        QVERIFY(m.setCleanupRunning("trash", true));
+    }
+
+    void homePath() {
+        {
+            ModelHarness h(std::string("/home/a"));
+            QCOMPARE(h.model->homePath(".Trash"), std::string("/home/a/.Trash"));
+            // A whole-disk snapshot of the other platform's layout carries the data-volume prefix.
+            Access::install(*h.model, testing::snapshotOf(testing::folder(std::string(Paths::dataVolume), {})));
+            QCOMPARE(h.model->homePath(".Trash"), std::string("/System/Volumes/Data/home/a/.Trash"));
+            // A whole-disk snapshot of "/" names every home path as it is.
+            Access::install(*h.model, testing::snapshotOf(testing::folder("/", {})));
+            QCOMPARE(h.model->homePath("Downloads"), std::string("/home/a/Downloads"));
+        }
+        {
+            ModelHarness h(std::string("/home/a/"));
+            QCOMPARE(h.model->homePath(".Trash"), std::string("/home/a/.Trash"));
+        }
+    }
+
+    void oldBackup() {
+        ModelHarness h;
+        AppModel& m = *h.model;
+        const Date now = h.clock->now();
+        constexpr double ninetyDays = 7'776'000;
+        auto backup = [](std::string path, int64_t size, std::optional<Date> last) {
+            DeviceBackup b;
+            b.path = std::move(path);
+            b.name = "Phone";
+            b.size = size;
+            b.lastBackup = last;
+            return b;
+        };
+        QVERIFY(!m.oldBackup());
+
+        Access::setDeviceBackups(m, {
+            backup("/b/exactly-ninety-days", 9'000'000'000, now.adding(-ninetyDays)),
+            backup("/b/undated", 9'000'000'000, std::nullopt),
+            backup("/b/too-small", 1'999'999'999, now.adding(-ninetyDays - 1)),
+            backup("/b/first", 2'000'000'000, now.adding(-ninetyDays - 1)),
+            backup("/b/second-same-size", 2'000'000'000, now.adding(-ninetyDays * 3)),
+        });
+        QVERIFY(m.oldBackup().has_value());
+        QCOMPARE(QString::fromStdString(m.oldBackup()->path), QString("/b/first"));
+
+        Access::setDeviceBackups(m, {
+            backup("/b/small-old", 3'000'000'000, now.adding(-ninetyDays * 2)),
+            backup("/b/large-old", 4'000'000'000, now.adding(-ninetyDays - 60)),
+        });
+        QCOMPARE(QString::fromStdString(m.oldBackup()->path), QString("/b/large-old"));
+    }
+
+    void containerDiskImages() {
+        QCOMPARE(AppModel::containerDiskImages().size(), size_t(2));
+        QCOMPARE(AppModel::containerDiskImages()[0], std::string("Library/Group Containers/HUAQ24HBR6.dev.orbstack/data"));
+        QCOMPARE(AppModel::containerDiskImages()[1], std::string("Library/Containers/com.docker.docker/Data/vms"));
+    }
+
+    void tabsAndLevels() {
+        QCOMPARE(Tabs::fromTitle("Large files"), std::optional<Tab>(Tab::files));
+        QCOMPARE(Tabs::fromTitle("Overview"), std::optional<Tab>(Tab::overview));
+        QVERIFY(!Tabs::fromTitle("overview"));
+        QVERIFY(!Tabs::fromTitle("Files"));
+        for (Tab tab : Tabs::all) QCOMPARE(Tabs::fromTitle(Tabs::title(tab)), std::optional<Tab>(tab));
+
+        QCOMPARE(spaceLevel(2), std::optional<SpaceLevel>(SpaceLevel::critical));
+        QVERIFY(!spaceLevel(3));
+        QVERIFY(!spaceLevel(-1));
+        QVERIFY(SpaceLevel::ok < SpaceLevel::low && SpaceLevel::low < SpaceLevel::critical);
+    }
+
+    void cancelFlagIsSharedByIdentity() {
+        auto flag = std::make_shared<CancelFlag>();
+        CancelFlagRef sameScan = flag;
+        QVERIFY(!sameScan->value());
+        flag->set(true);
+        QVERIFY(sameScan->value());
+        QVERIFY(std::make_shared<CancelFlag>() != flag);
+    }
+
+    void updatesNeedIdentifierAndFeed() {
+        QVERIFY(Updates::shared() == nullptr);
+        QVERIFY(Updates::shared() == nullptr);  // same answer, no further work
+        QVERIFY(!Updates::isConfigured({}));
+        QVERIFY(!Updates::isConfigured({{Updates::feedKey, "https://example.org/feed.xml"}}));
+        QVERIFY(!Updates::isConfigured({{Updates::identifierKey, "app.marrowfen"}}));
+        QVERIFY(Updates::isConfigured({{Updates::identifierKey, "app.marrowfen"}, {Updates::feedKey, ""}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(AppModelStateTest)
+#include "app_model_state_test.moc"

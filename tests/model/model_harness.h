@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/model/app_model.h"
+#include "core/paths.h"
+#include "support/fake_clock.h"
+#include "support/temp_tree.h"
+
+namespace marrowfen {
+
+// Reaches the model's private operations and setters from tests.
+struct AppModelTestAccess {
+    static std::optional<SnapshotStore::Entry> defaultBaseline(const AppModel& m) { return m.defaultBaseline(); }
+    static bool isStale(const AppModel& m, double olderThan) { return m.isStale(olderThan); }
+    static void setHistory(AppModel& m, std::vector<SnapshotStore::Entry> h) { m.setHistory(std::move(h)); }
+    static void setDeviceBackups(AppModel& m, std::vector<DeviceBackup> b) { m.setDeviceBackups(std::move(b)); }
+    static void setScanProgress(AppModel& m, std::optional<DiskScanner::Progress> p) { m.setScanProgress(p); }
+    static void clearSnapshot(AppModel& m) {
+        m.setSnapshot(nullptr);
+        m.raiseRevision();
+    }
+    static void install(AppModel& m, Snapshot s) {
+        m.setSnapshot(std::make_shared<const Snapshot>(std::move(s)));
+        m.raiseRevision();
+    }
+};
+using Access = AppModelTestAccess;
+
+namespace testing {
+
+// A model over a temporary store and home folder, with a clock and a volume the test sets.
+struct ModelHarness {
+    TempTree tree;
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::optional<VolumeStatus> reading;  // what the next volume read gives
+    int volumeReads = 0;
+    std::string home;
+    std::unique_ptr<AppModel> model;
+
+    explicit ModelHarness(std::optional<std::string> homeFolder = std::nullopt) {
+        tree.mkdir("home");
+        tree.mkdir("store");
+        home = homeFolder.value_or(tree.at("home"));
+        ModelServices services = ModelServices::standard();
+        services.clock = clock;
+        services.readVolume = [this](const std::string&) {
+            ++volumeReads;
+            return reading;
+        };
+        services.homeFolder = [this] { return home; };
+        model = std::make_unique<AppModel>(SnapshotStore(tree.at("store")), std::move(services));
+    }
+    std::string storeFolder() const { return tree.at("store"); }
+};
+
+// A node helper: a folder with children, its size and count the sum of them.
+inline Node folder(std::string name, std::vector<Node> children) {
+    Node node;
+    node.name = std::move(name);
+    node.isDirectory = true;
+    for (const Node& child : children) {
+        node.size += child.size;
+        node.fileCount += child.isDirectory ? child.fileCount : 1;
+    }
+    node.children = std::move(children);
+    node.sortChildren();
+    return node;
+}
+
+inline Node file(std::string name, int64_t size) {
+    Node node;
+    node.name = std::move(name);
+    node.size = size;
+    return node;
+}
+
+inline Snapshot snapshotOf(Node root, Date date = Date::fromUnix(1'800'000'000)) {
+    const int64_t files = root.fileCount;
+    return Snapshot(date, 1.0, std::move(root), files, 50'000'000'000, 500'000'000'000, AppModel::minNodeSize,
+                    std::nullopt, date);
+}
+
+}  // namespace testing
+}  // namespace marrowfen
