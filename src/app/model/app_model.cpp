@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/paths.h"
+#include "platform/desktop/notifications.h"
 
 namespace marrowfen {
 namespace {
@@ -47,6 +48,8 @@ AppModel::AppModel(SnapshotStore store, ModelServices services, QObject* parent)
       services_(std::move(services)),
       saves_(std::make_unique<QThreadPool>()) {
     saves_->setMaxThreadCount(1);
+    if (services_.notifier)
+        connect(services_.notifier.get(), &Desktop::Notifier::clicked, this, &AppModel::notificationClicked);
 }
 
 // Waits for saves still queued, so no save outlives the writer's owner unfinished.
@@ -147,8 +150,7 @@ void AppModel::setScanExpectedBytes(int64_t b) {
 
 // ---------------------------------------------------------------- small operations
 
-SpaceLevel AppModel::level() const {
-    if (!volume_) return SpaceLevel::ok;
+int64_t AppModel::thresholdBytes() const {
     // A threshold whose byte value does not fit 64 bits saturates instead of overflowing:
     // no volume is that large, so such a threshold simply means "always low".
     constexpr int64_t gigabyte = 1'000'000'000;
@@ -157,6 +159,12 @@ SpaceLevel AppModel::level() const {
     if (__builtin_mul_overflow(gb, gigabyte, &threshold)) {
         threshold = gb > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
     }
+    return threshold;
+}
+
+SpaceLevel AppModel::level() const {
+    if (!volume_) return SpaceLevel::ok;
+    const int64_t threshold = thresholdBytes();
     const int64_t free = volume_->free;
     if (free < (threshold >> 1)) return SpaceLevel::critical;
     if (free < threshold) return SpaceLevel::low;

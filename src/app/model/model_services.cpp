@@ -1,5 +1,6 @@
 #include "app/model/model_services.h"
 
+#include "platform/desktop/notifications.h"
 #include "platform/home_locations.h"
 
 namespace marrowfen {
@@ -14,6 +15,7 @@ ModelServices ModelServices::standard() {
     services.homeFolder = [] { return Platform::homeFolder(); };
     services.makePreferences = [] { return std::make_unique<Preferences>(); };
     services.makeDeveloperTools = [] { return std::make_unique<DeveloperTools>(); };
+    services.notifier = std::make_shared<Desktop::DBusNotifier>(QStringLiteral("Marrowfen"));
     return services;
 }
 
