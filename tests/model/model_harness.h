@@ -46,6 +46,7 @@ struct ModelHarness {
     explicit ModelHarness(std::optional<std::string> homeFolder = std::nullopt) {
         tree.mkdir("home");
         tree.mkdir("store");
+        tree.mkdir("config");
         home = homeFolder.value_or(tree.at("home"));
         ModelServices services = ModelServices::standard();
         services.clock = clock;
@@ -54,6 +55,11 @@ struct ModelHarness {
             return reading;
         };
         services.homeFolder = [this] { return home; };
+        // Settings live in the test's own folder, never in the user's.
+        services.makePreferences = [folder = tree.at("config")] {
+            return std::make_unique<Preferences>(std::make_shared<Platform::UserDefaults>(folder, "settings"));
+        };
+        services.makeDeveloperTools = [clock = clock] { return std::make_unique<DeveloperTools>(nullptr, clock); };
         model = std::make_unique<AppModel>(SnapshotStore(tree.at("store")), std::move(services));
     }
     std::string storeFolder() const { return tree.at("store"); }
