@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/model/scan_job.h"
+#include "platform/change_history.h"
 #include "support/fake_clock.h"
 #include "support/temp_tree.h"
 
@@ -33,6 +34,27 @@ ScanJob makeJob(const TempTree& tree, const std::string& root, std::shared_ptr<F
     job.home = tree.at("home");
     job.readVolume = [](const std::string&) { return std::optional<VolumeStatus>(VolumeStatus{"disk", 500 * kMB, 123 * kMB}); };
     return job;
+}
+
+// A history that replays a fixed list of changes and then says it is done.
+struct FakeHistory final : ChangeHistory {
+    uint64_t current = 100;
+    std::vector<ChangeEvent> events;
+    std::vector<uint64_t> asked;
+    uint64_t currentEventID() override { return current; }
+    bool replay(uint64_t since, std::string_view, Clock::time_point,
+                const std::function<void(const ChangeEvent&)>& sink) override {
+        asked.push_back(since);
+        for (const auto& event : events) sink(event);
+        sink({"", ChangeFlags::historyDone});
+        return true;
+    }
+};
+
+Node* child(Node& parent, const std::string& name) {
+    for (Node& node : parent.children)
+        if (node.name == name) return &node;
+    return nullptr;
 }
 
 }  // namespace
@@ -86,6 +108,48 @@ private slots:
 
         QVERIFY(!reports.empty());
         for (size_t i = 1; i < reports.size(); ++i) QVERIFY(reports[i] - reports[i - 1] > std::chrono::milliseconds(500));
+    }
+
+    // The seed's folder "b" carries a made-up size: it shows in the result exactly when
+    // the folder was taken from the seed instead of being read.
+    void seededScanReusesWhatTheHistorySaysIsUnchanged_data() {
+        QTest::addColumn<bool>("reliable");
+        QTest::addRow("reliable history: incremental") << true;
+        QTest::addRow("dropped events: full scan") << false;
+    }
+
+    void seededScanReusesWhatTheHistorySaysIsUnchanged() {
+        QFETCH(bool, reliable);
+        TempTree tree;
+        tree.file("home/a/big.bin", 21 * kMB);
+        tree.file("home/b/big.bin", 21 * kMB);
+        auto clock = std::make_shared<FakeClock>();
+        auto first = makeJob(tree, tree.at("home"), clock);
+        auto seedOutcome = first.run([](const DiskScanner::Progress&) {});
+        QVERIFY(seedOutcome.snapshot);
+        Snapshot seed = *seedOutcome.snapshot;
+        Node* b = child(seed.root, "b");
+        QVERIFY(b);
+        const int64_t realSize = b->size;
+        b->size = realSize + 7 * kMB;
+        seed.eventID = 50;
+        const Date fullScan = clock->now().adding(-3600);
+        seed.fullScanDate = fullScan;
+
+        clock->advance(600);
+        auto history = std::make_shared<FakeHistory>();
+        history->events.push_back({tree.at("home/a/"), reliable ? 0u : ChangeFlags::kernelDropped});
+        auto job = makeJob(tree, tree.at("home"), clock);
+        job.seed = std::make_shared<const Snapshot>(seed);
+        job.history = history;
+        const auto outcome = job.run([](const DiskScanner::Progress&) {});
+        QVERIFY(outcome.snapshot);
+        QCOMPARE(history->asked, std::vector<uint64_t>{50});
+        QCOMPARE(outcome.snapshot->eventID, std::optional<uint64_t>(100));
+        const Node* reread = outcome.snapshot->node(tree.at("home/b"));
+        QVERIFY(reread);
+        QCOMPARE(reread->size, reliable ? realSize + 7 * kMB : realSize);
+        QCOMPARE(outcome.snapshot->fullScanDate, std::optional<Date>(reliable ? fullScan : clock->now()));
     }
 
     void failuresAreOneLine_data() {

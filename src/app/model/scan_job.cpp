@@ -6,15 +6,10 @@
 #include <variant>
 
 #include "core/calendar.h"
+#include "core/change_log.h"
 #include "core/paths.h"
 #include "platform/thread_priority.h"
 
-#if __has_include("core/change_log.h")
-#include "core/change_log.h"
-#define MARROWFEN_HAVE_CHANGE_LOG 1
-#else
-#define MARROWFEN_HAVE_CHANGE_LOG 0
-#endif
 
 namespace marrowfen {
 
@@ -39,7 +34,6 @@ ScanOutcome ScanJob::run(const std::function<void(const DiskScanner::Progress&)>
     options.minNodeSize = minNodeSize;
     options.throttleIO = true;
 
-#if MARROWFEN_HAVE_CHANGE_LOG
     if (history) {
         eventID = ChangeLog::currentEventID(*history);
         if (seed && seed->eventID) {
@@ -49,7 +43,6 @@ ScanOutcome ScanJob::run(const std::function<void(const DiskScanner::Progress&)>
             }
         }
     }
-#endif
 
     options.shouldCancel = [flag = flag] { return flag->value(); };
     ProgressThrottle throttle;
