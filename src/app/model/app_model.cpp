@@ -7,6 +7,7 @@
 
 #include "core/paths.h"
 #include "platform/desktop/notifications.h"
+#include "platform/home_locations.h"
 
 namespace marrowfen {
 namespace {
@@ -48,6 +49,10 @@ AppModel::AppModel(SnapshotStore store, ModelServices services, QObject* parent)
       services_(std::move(services)),
       saves_(std::make_unique<QThreadPool>()) {
     saves_->setMaxThreadCount(1);
+    connect(this, &AppModel::volumeChanged, this, &AppModel::levelChanged);
+    connect(prefs_.get(), &Preferences::warningThresholdGBChanged, this, &AppModel::levelChanged);
+    connect(this, &AppModel::scanProgressChanged, this, &AppModel::scanFractionChanged);
+    connect(this, &AppModel::scanExpectedBytesChanged, this, &AppModel::scanFractionChanged);
     if (services_.notifier)
         connect(services_.notifier.get(), &Desktop::Notifier::clicked, this, &AppModel::notificationClicked);
 }
@@ -183,7 +188,9 @@ std::string AppModel::homePath(const std::string& relative) const {
     const std::string home = services_.homeFolder();
     std::string joined = home;
     if (joined.empty() || joined.back() != '/') joined += '/';
-    joined += relative;
+    // The other platform's home places (".Trash", "Library/Caches", ...) land on their
+    // freedesktop counterparts; places without one stay as they are.
+    joined += Platform::mapHomeRelative(relative, home);
     if (snapshot_) return snapshot_->resolve(joined);
     return joined;
 }

@@ -96,9 +96,10 @@ class AppModel : public QObject {
                    NOTIFY onStatusChangeChanged)
     Q_PROPERTY(std::optional<marrowfen::Date> scanStartedAt READ scanStartedAt NOTIFY scanStartedAtChanged)
 
-    // Derived, read by the views.
-    Q_PROPERTY(marrowfen::SpaceLevel level READ level NOTIFY volumeChanged)
-    Q_PROPERTY(std::optional<double> scanFraction READ scanFraction NOTIFY scanProgressChanged)
+    // Derived, read by the views; told whenever one of their inputs changes.
+    Q_PROPERTY(marrowfen::SpaceLevel level READ level NOTIFY levelChanged)
+    Q_PROPERTY(std::optional<marrowfen::DeviceBackup> oldBackup READ oldBackup NOTIFY deviceBackupsChanged)
+    Q_PROPERTY(std::optional<double> scanFraction READ scanFraction NOTIFY scanFractionChanged)
 
 public:
     // Minimum node size of every scan and every re-measure.
@@ -173,7 +174,9 @@ public:
     // changes nothing and calls nothing.
     void refreshVolume();
     // A home-relative path ("Downloads", no leading slash) as an absolute path in the shown
-    // snapshot's namespace; the plain joined path when no snapshot is shown.
+    // snapshot's namespace; the plain joined path when no snapshot is shown. Places of the
+    // location table map to their freedesktop counterparts first (".Trash" is
+    // ".local/share/Trash").
     std::string homePath(const std::string& relative) const;
     // Marks a clean-up as running or not. False only when marking as running an identifier
     // that already runs (the caller then starts nothing).
@@ -259,6 +262,10 @@ signals:
     void editedDuringScanChanged();
     void scanStartedAtChanged();
     void scanExpectedBytesChanged();
+    // Inputs of the derived properties: volume or warning threshold; scan progress or
+    // expected bytes.
+    void levelChanged();
+    void scanFractionChanged();
 
     // The shell should bring the panel or the window forward (a notification was clicked).
     void userInterfaceRequested();
