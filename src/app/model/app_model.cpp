@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/paths.h"
+#include "platform/desktop/notifications.h"
 #include "platform/home_locations.h"
 
 namespace marrowfen {
@@ -52,6 +53,8 @@ AppModel::AppModel(SnapshotStore store, ModelServices services, QObject* parent)
     connect(prefs_.get(), &Preferences::warningThresholdGBChanged, this, &AppModel::levelChanged);
     connect(this, &AppModel::scanProgressChanged, this, &AppModel::scanFractionChanged);
     connect(this, &AppModel::scanExpectedBytesChanged, this, &AppModel::scanFractionChanged);
+    if (services_.notifier)
+        connect(services_.notifier.get(), &Desktop::Notifier::clicked, this, &AppModel::notificationClicked);
 }
 
 // Waits for saves still queued, so no save outlives the writer's owner unfinished.
@@ -152,8 +155,7 @@ void AppModel::setScanExpectedBytes(int64_t b) {
 
 // ---------------------------------------------------------------- small operations
 
-SpaceLevel AppModel::level() const {
-    if (!volume_) return SpaceLevel::ok;
+int64_t AppModel::thresholdBytes() const {
     // A threshold whose byte value does not fit 64 bits saturates instead of overflowing:
     // no volume is that large, so such a threshold simply means "always low".
     constexpr int64_t gigabyte = 1'000'000'000;
@@ -162,6 +164,12 @@ SpaceLevel AppModel::level() const {
     if (__builtin_mul_overflow(gb, gigabyte, &threshold)) {
         threshold = gb > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
     }
+    return threshold;
+}
+
+SpaceLevel AppModel::level() const {
+    if (!volume_) return SpaceLevel::ok;
+    const int64_t threshold = thresholdBytes();
     const int64_t free = volume_->free;
     if (free < (threshold >> 1)) return SpaceLevel::critical;
     if (free < threshold) return SpaceLevel::low;

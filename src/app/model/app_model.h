@@ -216,9 +216,15 @@ public:
     // Seconds left, once the fraction passes 0.03 and more than 5 seconds have gone.
     std::optional<double> scanTimeRemaining(Date now) const;
 
+    // The folder a scan of the current scope walks: the home folder, or "/" for the whole disk.
+    std::string scanRoot() const;
+
     // ---- low-space warnings and notifications (app_model_warnings.cpp)
 
     void sendTestNotification();
+    // A click on one of our notifications: shows the Overview and asks the shell to show the
+    // user interface (userInterfaceRequested).
+    void notificationClicked();
 
 signals:
     void volumeChanged();
@@ -261,8 +267,14 @@ signals:
     void levelChanged();
     void scanFractionChanged();
 
+    // The shell should bring the panel or the window forward (a notification was clicked).
+    void userInterfaceRequested();
+
 private:
     friend struct AppModelTestAccess;  // tests reach the private operations through this
+
+    // The warning threshold in bytes, saturated where the setting's value does not fit.
+    int64_t thresholdBytes() const;
 
     // ---- Part-private operations
     std::optional<SnapshotStore::Entry> defaultBaseline() const;
