@@ -39,7 +39,10 @@ struct ModelHarness {
     std::string home;
     std::unique_ptr<AppModel> model;
 
-    explicit ModelHarness(std::optional<std::string> homeFolder = std::nullopt) {
+    // `configure` may replace further services (tool runners, access probe) before the model
+    // is made.
+    explicit ModelHarness(std::optional<std::string> homeFolder = std::nullopt,
+                          const std::function<void(ModelServices&)>& configure = {}) {
         tree.mkdir("home");
         tree.mkdir("store");
         home = homeFolder.value_or(tree.at("home"));
@@ -50,6 +53,7 @@ struct ModelHarness {
             return reading;
         };
         services.homeFolder = [this] { return home; };
+        if (configure) configure(services);
         model = std::make_unique<AppModel>(SnapshotStore(tree.at("store")), std::move(services));
     }
     std::string storeFolder() const { return tree.at("store"); }

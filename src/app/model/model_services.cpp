@@ -14,6 +14,7 @@ ModelServices ModelServices::standard() {
     services.homeFolder = [] { return Platform::homeFolder(); };
     services.makePreferences = [] { return std::make_unique<Preferences>(); };
     services.makeDeveloperTools = [] { return std::make_unique<DeveloperTools>(); };
+    services.toolRunner = ToolRunner::shell();
     return services;
 }
 

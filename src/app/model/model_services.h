@@ -7,6 +7,7 @@
 
 #include "app/model/clock.h"
 #include "app/model/core_dependencies.h"
+#include "app/model/tool_runner.h"
 
 namespace marrowfen {
 
@@ -22,6 +23,8 @@ struct ModelServices {
     std::function<std::string()> homeFolder;
     std::function<std::unique_ptr<Preferences>()> makePreferences;
     std::function<std::unique_ptr<DeveloperTools>()> makeDeveloperTools;
+    // How clean-up works run outside tools.
+    std::shared_ptr<ToolRunner> toolRunner;
 
     static ModelServices standard();
 };
