@@ -31,7 +31,7 @@ constexpr std::array<KnownFolder, 18> known{{
     {"docker", "Docker", "Images, containers and volumes", "cube", "Library/Containers/com.docker.docker"},
     {"orbstack", "OrbStack", "Images, containers and machines", "cube",
      "Library/Group Containers/HUAQ24HBR6.dev.orbstack"},
-    {"backups", "iPhone & iPad backups", "Manage in Finder under your device", "externaldrive.badge.timemachine",
+    {"backups", "iPhone & iPad backups", "Manage in the file manager under your device", "externaldrive.badge.timemachine",
      "Library/Application Support/MobileSync/Backup"},
     {"messages", "Messages attachments", "Photos and files from chats", "message", "Library/Messages/Attachments"},
     {"devcache", "Developer caches", "Package and model caches in ~/.cache", "shippingbox", ".cache"},

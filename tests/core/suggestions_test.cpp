@@ -204,6 +204,52 @@ TEST_F(SuggestionsTest, NoFolderOfferedTwiceWhateverTheMinimum) {
     }
 }
 
+TEST_F(SuggestionsTest, CatalogueRowsInTableOrder) {
+    // Every known folder at its Linux place, all of one size, so the stable sort keeps table
+    // order. The cache home is moved so that "caches" and "devcache" have folders of their own.
+    testing::XdgGuard::set("XDG_CACHE_HOME", "/home/me/.xdgcache");
+    const struct {
+        const char* place;
+        Suggestion row;  // without locations
+    } rows[] = {
+        {".local/share/Trash", {"trash", "Trash", "Takes space until emptied", "trash", {}}},
+        {"Downloads", {"downloads", "Downloads", "Installers and archives pile up here", "arrow.down.circle", {}}},
+        {".xdgcache", {"caches", "App caches", "Apps rebuild what they need", "shippingbox", {}}},
+        {"Library/Developer/Xcode/DerivedData",
+         {"deriveddata", "Xcode build data", "Safe to delete, Xcode rebuilds it", "hammer", {}}},
+        {"Library/Developer/Xcode/Archives", {"archives", "Xcode archives", "Old app builds", "archivebox", {}}},
+        {"Library/Developer/Xcode/iOS DeviceSupport",
+         {"devicesupport", "iOS device support", "Comes back when you connect a device", "iphone", {}}},
+        {"Library/Developer/CoreSimulator",
+         {"simulators", "Simulators", "Old simulators and their data", "ipad.and.iphone", {}}},
+        {"Library/Containers/com.docker.docker", {"docker", "Docker", "Images, containers and volumes", "cube", {}}},
+        {"Library/Group Containers/HUAQ24HBR6.dev.orbstack",
+         {"orbstack", "OrbStack", "Images, containers and machines", "cube", {}}},
+        {".local/share/MobileSync/Backup",
+         {"backups", "iPhone & iPad backups", "Manage in the file manager under your device",
+          "externaldrive.badge.timemachine", {}}},
+        {"Library/Messages/Attachments",
+         {"messages", "Messages attachments", "Photos and files from chats", "message", {}}},
+        {".cache", {"devcache", "Developer caches", "Package and model caches in ~/.cache", "shippingbox", {}}},
+        {".npm", {"npm", "npm cache", "Packages, downloaded again on demand", "shippingbox", {}}},
+        {".local/share/pnpm", {"pnpm", "pnpm store", "Shared package store", "shippingbox", {}}},
+        {".gradle/caches", {"gradle", "Gradle caches", "Downloaded again on the next build", "shippingbox", {}}},
+        {".m2/repository", {"maven", "Maven repository", "Downloaded again on the next build", "shippingbox", {}}},
+        {".cargo/registry", {"cargo", "Cargo registry", "Crates, downloaded again on demand", "shippingbox", {}}},
+        {".ollama/models", {"ollama", "Ollama models", "Local AI models", "brain", {}}},
+    };
+    Node home = dir("/home/me", 0);
+    std::vector<Suggestion> expected;
+    for (const auto& r : rows) {
+        testing::nodes::addFolder(home, r.place, 1000 * MB);
+        Suggestion s = r.row;
+        s.locations = {{"/home/me/" + std::string(r.place), 1000 * MB}};
+        expected.push_back(std::move(s));
+    }
+    testing::nodes::sortAll(home);
+    EXPECT_EQ(Suggestions::find(snapshot(home), "/home/me", 1000 * MB), expected);
+}
+
 TEST_F(SuggestionsTest, WholeDiskPathsCarryTheRootForm) {
     const struct {
         const char* name;

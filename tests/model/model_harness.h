@@ -21,6 +21,10 @@ struct AppModelTestAccess {
     static void setHistory(AppModel& m, std::vector<SnapshotStore::Entry> h) { m.setHistory(std::move(h)); }
     static void setDeviceBackups(AppModel& m, std::vector<DeviceBackup> b) { m.setDeviceBackups(std::move(b)); }
     static void setScanProgress(AppModel& m, std::optional<DiskScanner::Progress> p) { m.setScanProgress(p); }
+    static void clearSnapshot(AppModel& m) {
+        m.setSnapshot(nullptr);
+        m.raiseRevision();
+    }
     static void install(AppModel& m, Snapshot s) {
         m.setSnapshot(std::make_shared<const Snapshot>(std::move(s)));
         m.raiseRevision();

@@ -43,3 +43,35 @@ inline marrowfen::Snapshot snapshot(marrowfen::Node root, int64_t minNodeSize = 
 }
 
 }  // namespace testing::nodes
+
+namespace testing::nodes {
+
+// Adds a folder of `size` bytes at `relative` ("a/b/c") below `root`, making the folders on
+// the way and adding the bytes to each of them. Call sortAll when done.
+inline void addFolder(marrowfen::Node& root, const std::string& relative, int64_t size) {
+    marrowfen::Node* current = &root;
+    current->size += size;
+    size_t start = 0;
+    while (start < relative.size()) {
+        size_t slash = relative.find('/', start);
+        if (slash == std::string::npos) slash = relative.size();
+        const std::string name = relative.substr(start, slash - start);
+        marrowfen::Node* next = nullptr;
+        for (auto& child : current->children)
+            if (child.name == name) next = &child;
+        if (!next) {
+            current->children.push_back(dir(name, 0));
+            next = &current->children.back();
+        }
+        next->size += size;
+        current = next;
+        start = slash + 1;
+    }
+}
+
+inline void sortAll(marrowfen::Node& node) {
+    for (auto& child : node.children) sortAll(child);
+    node.sortChildren();
+}
+
+}  // namespace testing::nodes

@@ -1,0 +1,94 @@
+#include "app/model/developer_tools.h"
+
+#include "core/saturating.h"
+
+namespace marrowfen {
+
+namespace {
+
+// The first rule that applies: not startable, a clean run, an unreachable daemon or a hang,
+// else a failure worded from the error text. The output counts only for a clean run.
+template <typename State, typename Parse>
+State stateFrom(const std::optional<Shell::Output>& run, Parse parse) {
+    if (!run) return State::notInstalled();
+    if (run->status == 0 && !run->timedOut) return State::ready(parse(run->output.toStdString()));
+    if (run->timedOut || DevTools::isConnectionError(run->error.toStdString())) return State::notRunning();
+    return State::failed(DeveloperTools::lastLine(run->error));
+}
+
+}  // namespace
+
+DeveloperTools::DeveloperTools(std::shared_ptr<ToolRunner> runner, std::shared_ptr<Clock> clock, QObject* parent)
+    : QObject(parent),
+      runner_(runner ? std::move(runner) : ToolRunner::shell()),
+      clock_(clock ? std::move(clock) : Clock::system()) {}
+
+qint64 DeveloperTools::dockerReclaimable() const {
+    int64_t sum = 0;
+    if (docker_.isReady())
+        for (const auto& row : docker_.data())
+            if (!row.isVolumes()) sum = detail::saturatingAdd(sum, row.reclaimable);
+    return sum;
+}
+
+qint64 DeveloperTools::dockerVolumesReclaimable() const {
+    int64_t sum = 0;
+    if (docker_.isReady())
+        for (const auto& row : docker_.data())
+            if (row.isVolumes()) sum = detail::saturatingAdd(sum, row.reclaimable);
+    return sum;
+}
+
+void DeveloperTools::refreshIfNeeded() {
+    if (lastRefresh_) {
+        const double elapsed = clock_->now().since(*lastRefresh_);
+        // A clock set back makes the last refresh look recent for as long as it was set back;
+        // count that as stale rather than showing old figures for hours.
+        if (elapsed >= 0 && elapsed < refreshInterval) return;
+    }
+    refresh();
+}
+
+void DeveloperTools::refresh() {
+    lastRefresh_ = clock_->now();
+    refreshDocker();
+    refreshOllama();
+}
+
+QFuture<void> DeveloperTools::refreshDocker() {
+    if (!docker_.isReady()) setDocker(DockerState::checking());
+    return runner_->run(QStringLiteral("docker"), {"system", "df", "--format", "{{json .}}"}, 30)
+        .then(this, [this](const std::optional<Shell::Output>& run) {
+            setDocker(stateFrom<DockerState>(run, [](const std::string& out) { return DevTools::parseDockerDF(out); }));
+        });
+}
+
+QFuture<void> DeveloperTools::refreshOllama() {
+    if (!ollama_.isReady()) setOllama(OllamaState::checking());
+    return runner_->run(QStringLiteral("ollama"), {"list"}, 15)
+        .then(this, [this](const std::optional<Shell::Output>& run) {
+            setOllama(stateFrom<OllamaState>(run, [](const std::string& out) { return DevTools::parseOllamaList(out); }));
+        });
+}
+
+QString DeveloperTools::lastLine(const QString& errorText) {
+    const QStringList pieces = errorText.split(u'\n', Qt::SkipEmptyParts);
+    if (pieces.isEmpty()) return QStringLiteral("Unknown error");
+    const QString& last = pieces.last();
+    qsizetype start = 0, end = last.size();
+    while (start < end && (last[start] == u' ' || last[start] == u'\t')) ++start;
+    while (end > start && (last[end - 1] == u' ' || last[end - 1] == u'\t')) --end;
+    return last.mid(start, end - start);
+}
+
+void DeveloperTools::setDocker(DockerState state) {
+    docker_ = std::move(state);
+    emit dockerChanged();
+}
+
+void DeveloperTools::setOllama(OllamaState state) {
+    ollama_ = std::move(state);
+    emit ollamaChanged();
+}
+
+}  // namespace marrowfen

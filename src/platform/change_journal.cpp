@@ -1,0 +1,617 @@
+#include "platform/change_journal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <random>
+#include <set>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace marrowfen {
+
+namespace {
+
+constexpr uint32_t watchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB |
+                               IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+
+constexpr uint64_t sequenceLimit = (uint64_t{1} << 32) - 1;
+
+// Folders walked between two looks at the event queue during a long walk.
+constexpr size_t drainEvery = 256;
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string join(const std::string& parent, std::string_view name) {
+    std::string path = parent;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
+// True when `path` is `root` or below it; both without trailing slashes except "/".
+bool isInside(std::string_view path, std::string_view root) {
+    if (path == root) return true;
+    if (root == "/") return path.starts_with('/');
+    return path.size() > root.size() && path.starts_with(root) && path[root.size()] == '/';
+}
+
+size_t userWatchLimit() {
+    std::ifstream in("/proc/sys/fs/inotify/max_user_watches");
+    long long limit = 0;
+    if (in >> limit && limit > 0) return static_cast<size_t>(limit);
+    return 8192;  // the kernel's smallest default
+}
+
+uint32_t freshEpoch(uint32_t avoid) {
+    static std::mutex mutex;
+    static std::mt19937 generator{std::random_device{}() ^
+                                  static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count())};
+    std::lock_guard lock(mutex);
+    uint32_t epoch = 0;
+    while (epoch == 0 || epoch == avoid) epoch = static_cast<uint32_t>(generator());
+    return epoch;
+}
+
+}  // namespace
+
+struct ChangeJournal::Run {
+    struct Entry {
+        uint64_t directorySeq = 0;  // last time the folder's own entries changed
+        uint64_t treeSeq = 0;       // last time everything below it had to be read again
+    };
+
+    struct Watch {
+        int parent = -1;
+        std::string name;  // entry name; the root's full path for the root
+        std::vector<int> children;
+    };
+
+    // Fixed at start.
+    std::string root;
+    size_t budget = 0;
+    size_t maxEntries = 0;
+    int inotifyFd = -1;
+    int wakeFd = -1;
+    std::thread thread;
+
+    // Watcher thread only.
+    std::unordered_map<int, Watch> watches;
+    int rootWd = -1;
+    dev_t rootDevice = 0;
+    bool haveRootMount = false;
+    uint64_t rootMount = 0;
+    int walkDepth = 0;
+
+    // Shared, under `mutex`.
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    uint32_t epoch = 0;
+    uint64_t seq = 0;
+    uint64_t handedOut = 0;  // sequence of the last identifier handed out
+    bool covering = false;
+    bool rootGone = false;
+    bool stopping = false;
+    bool held = false;
+    uint64_t overflowSeq = 0;  // last queue overflow
+    uint64_t overflows = 0;
+    uint64_t floorSeq = 0;     // changes up to here were forgotten
+    std::unordered_map<std::string, Entry> entries;
+    std::set<std::string> unwatched;
+    size_t watchCount = 0;
+    uint64_t syncRequested = 0;
+    uint64_t syncServed = 0;
+
+    // Stops the watcher and waits for it; replays still holding the run see it stopping.
+    void finish() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            changed.notify_all();
+        }
+        if (wakeFd >= 0) wake();
+        if (thread.joinable()) thread.join();
+    }
+
+    ~Run() {
+        if (inotifyFd >= 0) close(inotifyFd);
+        if (wakeFd >= 0) close(wakeFd);
+    }
+
+    void wake() const {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(wakeFd, &one, sizeof one);
+    }
+
+    // --- the shared record (caller holds `mutex`) ---
+
+    uint64_t nextSeq() {
+        if (seq + 1 >= sequenceLimit) {
+            // Identifiers would wrap: start a new epoch, so every earlier one reads as foreign.
+            epoch = freshEpoch(epoch);
+            seq = 0;
+            handedOut = 0;
+            overflowSeq = 0;
+            floorSeq = 0;
+            entries.clear();
+        }
+        return ++seq;
+    }
+
+    void forgetOldest() {
+        // Forget the older half at once, so this stays rare.
+        std::vector<uint64_t> ages;
+        ages.reserve(entries.size());
+        for (const auto& [path, entry] : entries) ages.push_back(std::max(entry.directorySeq, entry.treeSeq));
+        auto middle = ages.begin() + static_cast<std::ptrdiff_t>(ages.size() / 2);
+        std::nth_element(ages.begin(), middle, ages.end());
+        const uint64_t cutoff = *middle;
+        std::erase_if(entries, [cutoff](const auto& item) {
+            return std::max(item.second.directorySeq, item.second.treeSeq) <= cutoff;
+        });
+        floorSeq = std::max(floorSeq, cutoff);
+    }
+
+    void record(const std::string& path, bool tree) {
+        std::lock_guard lock(mutex);
+        Entry& entry = entries[path];
+        uint64_t& slot = tree ? entry.treeSeq : entry.directorySeq;
+        // Already newer than every identifier handed out: a repeat changes nothing for any replay.
+        if (slot > handedOut) return;
+        slot = nextSeq();
+        if (entries.size() > maxEntries) forgetOldest();
+    }
+
+    void markUnwatched(const std::string& path) {
+        std::lock_guard lock(mutex);
+        unwatched.insert(path);
+    }
+
+    void forgetUnwatchedBelow(const std::string& path) {
+        std::lock_guard lock(mutex);
+        auto it = unwatched.lower_bound(path);
+        while (it != unwatched.end() && isInside(*it, path)) it = unwatched.erase(it);
+    }
+
+    // --- watches (watcher thread) ---
+
+    std::string pathOf(int wd) const {
+        std::vector<const std::string*> names;
+        for (auto it = watches.find(wd); it != watches.end(); it = watches.find(it->second.parent)) {
+            names.push_back(&it->second.name);
+            if (it->second.parent < 0) break;
+        }
+        if (names.empty()) return {};
+        std::string path = *names.back();
+        for (auto name = names.rbegin() + 1; name != names.rend(); ++name) path = join(path, **name);
+        return path;
+    }
+
+    void setWatchCount() {
+        std::lock_guard lock(mutex);
+        watchCount = watches.size();
+    }
+
+    void detach(int wd) {
+        auto it = watches.find(wd);
+        if (it == watches.end() || it->second.parent < 0) return;
+        auto parent = watches.find(it->second.parent);
+        if (parent != watches.end()) std::erase(parent->second.children, wd);
+    }
+
+    // Drops a watch and every watch below it; `release` also gives them back to the kernel.
+    void dropWatchTree(int wd, bool release) {
+        detach(wd);
+        std::vector<int> stack{wd};
+        while (!stack.empty()) {
+            const int current = stack.back();
+            stack.pop_back();
+            auto it = watches.find(current);
+            if (it == watches.end()) continue;
+            stack.insert(stack.end(), it->second.children.begin(), it->second.children.end());
+            if (release) inotify_rm_watch(inotifyFd, current);
+            watches.erase(it);
+        }
+        setWatchCount();
+    }
+
+    int childNamed(int parentWd, std::string_view name) const {
+        auto it = watches.find(parentWd);
+        if (it == watches.end()) return -1;
+        for (int child : it->second.children) {
+            auto found = watches.find(child);
+            if (found != watches.end() && found->second.name == name) return child;
+        }
+        return -1;
+    }
+
+    enum class Added { watched, unwatched, skipped };
+
+    // Adds the watch of one folder. Unwatched: over budget or the user's limit, so the folder
+    // is reported as a tree from now on. Skipped: gone, unreadable or not a folder.
+    std::pair<Added, int> addWatch(int parentWd, std::string_view name, const std::string& path) {
+        if (watches.size() >= budget) return {Added::unwatched, -1};
+        const int wd = inotify_add_watch(inotifyFd, path.c_str(), watchMask);
+        if (wd < 0) return {errno == ENOSPC ? Added::unwatched : Added::skipped, -1};
+        auto [it, inserted] = watches.try_emplace(wd);
+        if (!inserted) detach(wd);  // the same folder met again under a new name
+        it->second.parent = parentWd;
+        it->second.name = std::string(name);
+        if (parentWd >= 0) {
+            auto parent = watches.find(parentWd);
+            if (parent != watches.end() && std::find(parent->second.children.begin(), parent->second.children.end(),
+                                                     wd) == parent->second.children.end())
+                parent->second.children.push_back(wd);
+        }
+        return {Added::watched, wd};
+    }
+
+    bool sameFileSystem(int dirFd, const char* name) const {
+        struct statx info {};
+        if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
+                  STATX_TYPE | STATX_MNT_ID, &info) != 0)
+            return false;
+        if (!S_ISDIR(info.stx_mode)) return false;
+        if (makedev(info.stx_dev_major, info.stx_dev_minor) != rootDevice) return false;
+        if (haveRootMount && (info.stx_mask & STATX_MNT_ID) && info.stx_mnt_id != rootMount) return false;
+        return true;
+    }
+
+    // Watches the folder `name` of `parentWd` (at `path`) and every folder below it, breadth
+    // first, so that a budget that runs out leaves the deepest folders unwatched.
+    void watchTree(int parentWd, std::string_view name, const std::string& path) {
+        WalkQueue queue;
+        enqueue(queue, parentWd, name, path);
+        walk(std::move(queue));
+    }
+
+    using WalkQueue = std::deque<std::pair<int, std::string>>;
+
+    int enqueue(WalkQueue& queue, int parentWd, std::string_view name, const std::string& path) {
+        auto [added, wd] = addWatch(parentWd, name, path);
+        if (added == Added::watched) queue.emplace_back(wd, path);
+        else if (added == Added::unwatched) markUnwatched(path);
+        return wd;
+    }
+
+    void walk(WalkQueue queue) {
+        ++walkDepth;
+        size_t walked = 0;
+        while (!queue.empty() && !isStopping()) {
+            auto [wd, folder] = std::move(queue.front());
+            queue.pop_front();
+            const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) continue;
+            DIR* dir = fdopendir(fd);
+            if (!dir) {
+                close(fd);
+                continue;
+            }
+            while (const dirent* entry = readdir(dir)) {
+                const std::string_view entryName = entry->d_name;
+                if (entryName == "." || entryName == "..") continue;
+                if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
+                if (!sameFileSystem(dirfd(dir), entry->d_name)) continue;
+                enqueue(queue, wd, entryName, join(folder, entryName));
+            }
+            closedir(dir);
+            // Only the outermost walk reads events in between, so a long first walk does not
+            // let the queue overflow; nested walks run inside event handling.
+            if (walkDepth == 1 && ++walked % drainEvery == 0) {
+                setWatchCount();
+                drain();
+            }
+        }
+        setWatchCount();
+        --walkDepth;
+    }
+
+    bool isStopping() const {
+        std::lock_guard lock(mutex);
+        return stopping;
+    }
+
+    // --- events (watcher thread) ---
+
+    void handle(const inotify_event& event) {
+        if (event.mask & IN_Q_OVERFLOW) {
+            std::lock_guard lock(mutex);
+            overflowSeq = nextSeq();
+            ++overflows;
+            return;
+        }
+        auto it = watches.find(event.wd);
+        if (it == watches.end()) return;  // a watch already dropped
+        const bool isRoot = event.wd == rootWd;
+        if (event.mask & IN_IGNORED) {
+            dropWatchTree(event.wd, false);
+            if (isRoot) loseRoot();
+            return;
+        }
+        if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+            // Other folders are handled through their parent's entry events.
+            if (isRoot) loseRoot();
+            return;
+        }
+        const std::string folder = pathOf(event.wd);
+        if (event.len == 0 || event.name[0] == '\0') {
+            // The folder's own attributes (permissions) decide what can be read below it.
+            if (event.mask & IN_ATTRIB) record(folder, true);
+            return;
+        }
+        const std::string_view name = event.name;
+        const std::string child = join(folder, name);
+        record(folder, false);
+        if (event.mask & IN_ISDIR) {
+            if (event.mask & (IN_MOVED_FROM | IN_DELETE)) {
+                const int childWd = childNamed(event.wd, name);
+                if (childWd >= 0) dropWatchTree(childWd, true);
+                forgetUnwatchedBelow(child);
+            }
+            if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
+                // Watch first, then record: a scan that starts before the record sees it in its
+                // replay, one that starts after has the watches.
+                watchTree(event.wd, name, child);
+                record(child, true);
+            }
+            if (event.mask & IN_ATTRIB) record(child, true);
+        } else if (event.mask & IN_CREATE) {
+            // A new link to an existing file changes the share counted in every folder holding
+            // one of its links, and those folders get no event.
+            struct stat info {};
+            if (fstatat(AT_FDCWD, child.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+                info.st_nlink >= 2)
+                record(root, true);
+        }
+    }
+
+    void loseRoot() {
+        std::lock_guard lock(mutex);
+        rootGone = true;
+        changed.notify_all();
+    }
+
+    // Reads and handles every event queued so far.
+    void drain() {
+        alignas(inotify_event) char buffer[64 * 1024];
+        while (true) {
+            const ssize_t n = read(inotifyFd, buffer, sizeof buffer);
+            if (n <= 0) {
+                if (n < 0 && errno == EINTR) continue;
+                return;
+            }
+            // The kernel pads each record so the next one stays aligned.
+            for (ssize_t offset = 0; offset + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+                handle(*event);
+                offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    void serveSyncs() {
+        uint64_t target;
+        {
+            std::lock_guard lock(mutex);
+            if (held) return;
+            target = syncRequested;
+        }
+        drain();
+        std::lock_guard lock(mutex);
+        syncServed = std::max(syncServed, target);
+        changed.notify_all();
+    }
+
+    void main() {
+        struct statx info {};
+        if (statx(AT_FDCWD, root.c_str(), AT_STATX_DONT_SYNC, STATX_TYPE | STATX_MNT_ID, &info) == 0 &&
+            S_ISDIR(info.stx_mode)) {
+            rootDevice = makedev(info.stx_dev_major, info.stx_dev_minor);
+            haveRootMount = (info.stx_mask & STATX_MNT_ID) != 0;
+            rootMount = info.stx_mnt_id;
+            WalkQueue queue;
+            rootWd = enqueue(queue, -1, root, root);
+            walk(std::move(queue));
+        }
+        {
+            std::lock_guard lock(mutex);
+            // A root that could not be watched at all never covers: every scan reads in full.
+            covering = rootWd >= 0 && !rootGone && unwatched.count(root) == 0;
+            changed.notify_all();
+        }
+        while (true) {
+            bool hold;
+            {
+                std::lock_guard lock(mutex);
+                if (stopping) break;
+                hold = held;
+            }
+            pollfd fds[2] = {{wakeFd, POLLIN, 0}, {inotifyFd, POLLIN, 0}};
+            const int ready = poll(fds, hold ? 1 : 2, -1);
+            if (ready < 0 && errno != EINTR) break;
+            if (fds[0].revents & POLLIN) {
+                uint64_t count;
+                [[maybe_unused]] ssize_t n = read(wakeFd, &count, sizeof count);
+            }
+            if (!hold) serveSyncs();
+        }
+        std::lock_guard lock(mutex);
+        changed.notify_all();
+    }
+};
+
+ChangeJournal::ChangeJournal() : ChangeJournal(Options{}) {}
+
+ChangeJournal::ChangeJournal(Options options) : options_(options) {}
+
+ChangeJournal::~ChangeJournal() { stop(); }
+
+ChangeJournal& ChangeJournal::shared() {
+    static ChangeJournal journal;
+    return journal;
+}
+
+std::shared_ptr<ChangeJournal::Run> ChangeJournal::current() const {
+    std::lock_guard lock(mutex_);
+    return run_;
+}
+
+bool ChangeJournal::start(const std::string& root) {
+    auto run = std::make_shared<Run>();
+    run->root = withoutTrailingSlashes(root);
+    const size_t limit = userWatchLimit();
+    const size_t budget = options_.watchBudget
+                              ? *options_.watchBudget
+                              : static_cast<size_t>(std::floor(static_cast<double>(limit) *
+                                                               std::clamp(options_.watchShare, 0.0, 1.0)));
+    // Never the whole limit: other programs need watches too.
+    run->budget = std::min(budget, limit > 1 ? limit - 1 : 0);
+    run->maxEntries = std::max<size_t>(options_.maxEntries, 1);
+    run->inotifyFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    run->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+
+    std::shared_ptr<Run> previous;
+    bool started = false;
+    {
+        std::lock_guard lock(mutex_);
+        previous = std::move(run_);
+        run_.reset();
+        if (run->inotifyFd >= 0 && run->wakeFd >= 0) {
+            run->epoch = freshEpoch(lastEpoch_);
+            lastEpoch_ = run->epoch;
+            try {
+                run->thread = std::thread([raw = run.get()] { raw->main(); });
+                run_ = run;
+                started = true;
+            } catch (const std::system_error&) {
+            }
+        }
+    }
+    if (previous) previous->finish();
+    return started;
+}
+
+bool ChangeJournal::retarget(const std::string& root) {
+    if (auto run = current(); run && run->root == withoutTrailingSlashes(root)) return true;
+    return start(root);
+}
+
+void ChangeJournal::stop() {
+    std::shared_ptr<Run> run;
+    {
+        std::lock_guard lock(mutex_);
+        run = std::move(run_);
+        run_.reset();
+    }
+    if (run) run->finish();
+}
+
+ChangeJournal::Stats ChangeJournal::stats() const {
+    Stats stats;
+    auto run = current();
+    if (!run) return stats;
+    std::lock_guard lock(run->mutex);
+    stats.root = run->root;
+    stats.covering = run->covering && !run->rootGone;
+    stats.watches = run->watchCount;
+    stats.budget = run->budget;
+    stats.unwatched = run->unwatched.size();
+    stats.overflows = run->overflows;
+    return stats;
+}
+
+uint64_t ChangeJournal::currentEventID() {
+    auto run = current();
+    if (!run) return 0;
+    std::lock_guard lock(run->mutex);
+    if (!run->covering || run->rootGone) return 0;
+    run->handedOut = run->seq;
+    return (uint64_t{run->epoch} << 32) | run->seq;
+}
+
+bool ChangeJournal::replay(uint64_t since, std::string_view under, Clock::time_point deadline,
+                           const std::function<void(const ChangeEvent&)>& sink) {
+    auto run = current();
+    if (!run) return false;
+    const std::string scope = withoutTrailingSlashes(std::string(under));
+    const auto sinceEpoch = static_cast<uint32_t>(since >> 32);
+    const uint64_t sinceSeq = since & sequenceLimit;
+
+    // Flags that make the whole replay unreliable; checked before and after catching up.
+    auto unreliable = [&]() -> uint32_t {
+        uint32_t flags = 0;
+        if (sinceEpoch != run->epoch) flags |= ChangeFlags::eventIdsWrapped;
+        if (run->rootGone || !isInside(scope, run->root)) flags |= ChangeFlags::rootChanged;
+        if (run->overflowSeq > sinceSeq) flags |= ChangeFlags::kernelDropped;
+        if (run->floorSeq > sinceSeq) flags |= ChangeFlags::userDropped;
+        return flags;
+    };
+
+    std::vector<ChangeEvent> events;
+    {
+        std::unique_lock lock(run->mutex);
+        if (run->stopping) return false;
+        if (uint32_t flags = unreliable(); flags == 0) {
+            // Catch up with everything the kernel queued before this call.
+            const uint64_t request = ++run->syncRequested;
+            lock.unlock();
+            run->wake();
+            lock.lock();
+            const bool caughtUp = run->changed.wait_until(lock, deadline, [&] {
+                return run->syncServed >= request || run->stopping || run->rootGone;
+            });
+            if (!caughtUp || run->stopping) return true;  // no end of history: unreliable
+        }
+        if (uint32_t flags = unreliable(); flags != 0) {
+            events.push_back({scope, flags});
+        } else {
+            for (const auto& [path, entry] : run->entries) {
+                if (isInside(path, scope)) {
+                    if (entry.directorySeq > sinceSeq) events.push_back({path, 0});
+                    if (entry.treeSeq > sinceSeq) events.push_back({path, ChangeFlags::mustScanSubDirs});
+                } else if (entry.treeSeq > sinceSeq && isInside(scope, path)) {
+                    events.push_back({scope, ChangeFlags::mustScanSubDirs});
+                }
+            }
+            for (const std::string& path : run->unwatched) {
+                if (isInside(path, scope))
+                    events.push_back({path, ChangeFlags::mustScanSubDirs});
+                else if (isInside(scope, path))
+                    events.push_back({scope, ChangeFlags::mustScanSubDirs});
+            }
+        }
+        events.push_back({{}, ChangeFlags::historyDone});
+    }
+    for (const ChangeEvent& event : events) sink(event);
+    return true;
+}
+
+void ChangeJournal::holdEventsForTesting(bool hold) {
+    auto run = current();
+    if (!run) return;
+    {
+        std::lock_guard lock(run->mutex);
+        run->held = hold;
+    }
+    run->wake();
+}
+
+}  // namespace marrowfen

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/change_history.h"
+
+namespace marrowfen {
+
+// The change history Linux does not keep: while the program runs, an inotify watcher on the
+// scan root records which folders changed, so that a rescan can replay them.
+//
+// - Watches go on every folder of the root (same file system, links not followed), added by a
+//   background walk at start and as folders appear.
+// - Each change names the folder whose entries changed. A folder created or moved in, or whose
+//   own attributes changed, is recorded as a tree to read whole (this also catches two swapped
+//   folders). A new hard link to a file records the whole root as a tree: the other links' shares
+//   change in folders that get no event.
+// - Identifiers: a random epoch of this run in the high 32 bits, a sequence below. The current
+//   identifier is 0 until the watches cover the root.
+// - A replay from another epoch, from before what the journal still holds, across a queue
+//   overflow, or after the root went away is flagged unreliable.
+// - Watches are capped at a share of the user's inotify limit; folders left unwatched are
+//   reported as trees in every replay.
+//
+// All members are thread-safe. The watcher runs on its own thread between start and stop.
+class ChangeJournal final : public ChangeHistory {
+public:
+    struct Options {
+        // Share of /proc/sys/fs/inotify/max_user_watches this journal may hold (other
+        // programs need theirs too); always kept below the whole limit.
+        double watchShare = 0.25;
+        // Fixed budget instead of the share (tests).
+        std::optional<size_t> watchBudget;
+        // Changed folders remembered; beyond that the oldest are forgotten and replays from
+        // before them become unreliable.
+        size_t maxEntries = 1'000'000;
+    };
+
+    struct Stats {
+        std::string root;
+        bool covering = false;   // the watches cover the whole root
+        size_t watches = 0;      // inotify watches held
+        size_t budget = 0;       // most watches this journal takes
+        size_t unwatched = 0;    // folders left unwatched (reported as trees)
+        uint64_t overflows = 0;  // queue overflows seen
+    };
+
+    ChangeJournal();
+    explicit ChangeJournal(Options options);
+    ~ChangeJournal() override;
+    ChangeJournal(const ChangeJournal&) = delete;
+    ChangeJournal& operator=(const ChangeJournal&) = delete;
+
+    // The one journal the change log reads. Starts stopped; the app starts it on its scan root.
+    static ChangeJournal& shared();
+
+    // Starts watching `root` in the background with a new epoch, replacing any earlier run.
+    // False when no inotify instance or thread could be had (the journal stays stopped, and
+    // every scan reads in full).
+    bool start(const std::string& root);
+    // Starts on `root` unless already running on it (a scope change).
+    bool retarget(const std::string& root);
+    // Stops watching and forgets the history. Identifiers handed out become unreliable.
+    void stop();
+
+    Stats stats() const;
+
+    uint64_t currentEventID() override;
+    bool replay(uint64_t since, std::string_view under, Clock::time_point deadline,
+                const std::function<void(const ChangeEvent&)>& sink) override;
+
+    // Tests only: while held, the watcher stops reading events, so the kernel queue fills.
+    void holdEventsForTesting(bool hold);
+
+    struct Run;
+
+private:
+    std::shared_ptr<Run> current() const;
+
+    Options options_;
+    mutable std::mutex mutex_;
+    std::shared_ptr<Run> run_;
+    uint32_t lastEpoch_ = 0;
+};
+
+}  // namespace marrowfen

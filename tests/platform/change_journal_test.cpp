@@ -1,0 +1,329 @@
+#include "platform/change_journal.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "support/temp_tree.h"
+
+namespace marrowfen {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempTree;
+
+// Polls until `ready` holds or a generous deadline passes.
+template <typename Predicate>
+bool eventually(Predicate ready, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+struct Replayed {
+    bool started = false;
+    bool done = false;
+    uint32_t flags = 0;  // every flag seen, historyDone aside
+    std::set<std::string> directories;
+    std::set<std::string> trees;
+};
+
+Replayed replay(ChangeJournal& journal, uint64_t since, const std::string& under) {
+    Replayed result;
+    result.started = journal.replay(since, under, std::chrono::steady_clock::now() + std::chrono::seconds(20),
+                                    [&](const ChangeEvent& event) {
+                                        if (event.flags & ChangeFlags::historyDone) {
+                                            result.done = true;
+                                            return;
+                                        }
+                                        result.flags |= event.flags & ~ChangeFlags::mustScanSubDirs;
+                                        if (event.flags & ChangeFlags::mustScanSubDirs)
+                                            result.trees.insert(event.path);
+                                        else
+                                            result.directories.insert(event.path);
+                                    });
+    return result;
+}
+
+// A journal started on a small tree, with the watches in place.
+class JournalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree.file("a/b/c/file", 10);
+        tree.file("d/e/file", 10);
+        tree.file("A/one", 10);
+        tree.file("B/two", 10);
+        tree.mkdir("gone/below");
+    }
+
+    uint64_t startAndWait(ChangeJournal& journal) {
+        EXPECT_TRUE(journal.start(tree.path()));
+        uint64_t id = 0;
+        EXPECT_TRUE(eventually([&] { return (id = journal.currentEventID()) != 0; }));
+        return id;
+    }
+
+    std::string at(std::string_view relative) const { return tree.at(relative); }
+
+    TempTree tree;
+};
+
+TEST_F(JournalTest, IdentifierIsZeroUntilStartedAndCoveringThenCarriesTheEpoch) {
+    ChangeJournal journal;
+    EXPECT_EQ(journal.currentEventID(), 0u);
+    EXPECT_FALSE(replay(journal, 1, tree.path()).started);
+
+    const uint64_t first = startAndWait(journal);
+    EXPECT_TRUE(journal.stats().covering);
+    EXPECT_EQ(journal.stats().root, tree.path());
+    EXPECT_GE(journal.stats().watches, 9u);
+
+    // A restart is a new epoch: identifiers of the earlier run are not replayed.
+    const uint64_t second = startAndWait(journal);
+    EXPECT_NE(first >> 32, second >> 32);
+    const Replayed foreign = replay(journal, first, tree.path());
+    EXPECT_TRUE(foreign.done);
+    EXPECT_TRUE(foreign.flags & ChangeFlags::eventIdsWrapped);
+    const Replayed own = replay(journal, second, tree.path());
+    EXPECT_TRUE(own.done);
+    EXPECT_EQ(own.flags, 0u);
+
+    journal.stop();
+    EXPECT_EQ(journal.currentEventID(), 0u);
+    EXPECT_FALSE(replay(journal, second, tree.path()).started);
+}
+
+TEST_F(JournalTest, RecordsTheFoldersWhoseEntriesChanged) {
+    tree.file("d/grow", 10);
+    ChangeJournal journal;
+    const uint64_t since = startAndWait(journal);
+
+    tree.file("a/b/c/new", 10);                          // a file added deep down
+    std::ofstream(at("d/grow"), std::ios::app) << "more";  // a file grown in place
+    fs::remove_all(at("gone"));                           // a folder deleted
+    fs::rename(at("d/e"), at("d/renamed"));              // a folder renamed
+    tree.file("fresh/inner/x", 10);                       // a new folder with files in it
+
+    const Replayed changes = replay(journal, since, tree.path());
+    ASSERT_TRUE(changes.done);
+    EXPECT_EQ(changes.flags, 0u);
+    // The watcher may meet "fresh" before or after "inner" appears in it; either way the new
+    // folder is a tree, and anything more is below it.
+    auto outsideFresh = [&](std::set<std::string> paths) {
+        std::erase_if(paths, [&](const std::string& path) { return path.starts_with(at("fresh/")); });
+        paths.erase(at("fresh"));
+        return paths;
+    };
+    EXPECT_EQ(outsideFresh(changes.directories),
+              (std::set<std::string>{at("a/b/c"), at("d"), at("gone"), tree.path()}));
+    EXPECT_EQ(outsideFresh(changes.trees), (std::set<std::string>{at("d/renamed")}));
+    EXPECT_TRUE(changes.trees.contains(at("fresh")));
+
+    // Nothing since a later identifier.
+    const uint64_t later = journal.currentEventID();
+    const Replayed none = replay(journal, later, tree.path());
+    EXPECT_TRUE(none.done);
+    EXPECT_TRUE(none.directories.empty());
+    EXPECT_TRUE(none.trees.empty());
+
+    // Folders that appeared are watched too, under their new names.
+    tree.text("fresh/inner/y", "y");
+    tree.text("d/renamed/z", "z");
+    const Replayed inside = replay(journal, later, tree.path());
+    EXPECT_EQ(inside.directories, (std::set<std::string>{at("fresh/inner"), at("d/renamed")}));
+    EXPECT_TRUE(inside.trees.empty());
+}
+
+TEST_F(JournalTest, SwappedFoldersAreTreesToReadWhole) {
+    ChangeJournal journal;
+    const uint64_t since = startAndWait(journal);
+    fs::rename(at("A"), at("A.old"));
+    fs::rename(at("B"), at("A"));
+    const Replayed changes = replay(journal, since, tree.path());
+    ASSERT_TRUE(changes.done);
+    EXPECT_EQ(changes.trees, (std::set<std::string>{at("A"), at("A.old")}));
+    EXPECT_EQ(changes.directories, (std::set<std::string>{tree.path()}));
+
+    // Both are watched under their new names.
+    const uint64_t later = journal.currentEventID();
+    tree.text("A/three", "3");
+    tree.text("A.old/four", "4");
+    const Replayed after = replay(journal, later, tree.path());
+    EXPECT_EQ(after.directories, (std::set<std::string>{at("A"), at("A.old")}));
+    EXPECT_TRUE(after.trees.empty());
+}
+
+TEST_F(JournalTest, PermissionChangeOfAFolderIsATree) {
+    ChangeJournal journal;
+    const uint64_t since = startAndWait(journal);
+    ASSERT_EQ(chmod(at("d/e").c_str(), 0700), 0);
+    const Replayed changes = replay(journal, since, tree.path());
+    EXPECT_TRUE(changes.trees.contains(at("d/e")));
+    EXPECT_TRUE(changes.directories.contains(at("d")));
+}
+
+TEST_F(JournalTest, NewHardLinkMakesTheRootATree) {
+    ChangeJournal journal;
+    const uint64_t since = startAndWait(journal);
+    fs::remove(at("A/one"));
+    ASSERT_EQ(link(at("B/two").c_str(), at("A/one").c_str()), 0);
+    const Replayed changes = replay(journal, since, tree.path());
+    EXPECT_TRUE(changes.trees.contains(tree.path()));
+    // Asked about a folder below the root, the answer says the folder is a tree.
+    const Replayed below = replay(journal, since, at("d"));
+    EXPECT_EQ(below.trees, (std::set<std::string>{at("d")}));
+}
+
+TEST_F(JournalTest, ReplayKeepsToTheFolderAskedAbout) {
+    ChangeJournal journal;
+    const uint64_t since = startAndWait(journal);
+    tree.text("a/b/x", "x");
+    tree.text("d/x", "x");
+    const Replayed below = replay(journal, since, at("a") + "/");
+    EXPECT_EQ(below.flags, 0u);
+    EXPECT_EQ(below.directories, (std::set<std::string>{at("a/b")}));
+
+    // A folder the journal does not watch gets no answer it could trust.
+    TempTree other;
+    EXPECT_TRUE(replay(journal, since, other.path()).flags & ChangeFlags::rootChanged);
+    EXPECT_TRUE(replay(journal, since, "/").flags & ChangeFlags::rootChanged);
+}
+
+TEST_F(JournalTest, QueueOverflowMakesEarlierIdentifiersUnreliable) {
+    long long queueLimit = 16384;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queueLimit;
+    ChangeJournal journal;
+    const uint64_t since = startAndWait(journal);
+
+    tree.mkdir("burst");
+    ASSERT_TRUE(replay(journal, since, tree.path()).trees.contains(at("burst")));  // watched now
+
+    journal.holdEventsForTesting(true);
+    // Two events per file (create, modify): more than the queue holds.
+    for (long long i = 0; i < queueLimit; ++i) tree.text("burst/f" + std::to_string(i), "x");
+    journal.holdEventsForTesting(false);
+
+    const Replayed changes = replay(journal, since, tree.path());
+    EXPECT_TRUE(changes.done);
+    EXPECT_TRUE(changes.flags & ChangeFlags::kernelDropped);
+    EXPECT_GE(journal.stats().overflows, 1u);
+
+    // Identifiers taken after the overflow are reliable again.
+    const uint64_t after = journal.currentEventID();
+    tree.text("d/x", "x");
+    const Replayed fine = replay(journal, after, tree.path());
+    EXPECT_EQ(fine.flags, 0u);
+    EXPECT_TRUE(fine.directories.contains(at("d")));
+}
+
+TEST_F(JournalTest, ForgottenHistoryIsUnreliable) {
+    ChangeJournal::Options options;
+    options.maxEntries = 4;
+    ChangeJournal journal(options);
+    const uint64_t since = startAndWait(journal);
+    for (int i = 0; i < 8; ++i) tree.mkdir("m" + std::to_string(i));  // each a new tree in the root
+    EXPECT_TRUE(replay(journal, since, tree.path()).flags & ChangeFlags::userDropped);
+    // That answer came at once, without catching up; a replay from now catches up.
+    replay(journal, journal.currentEventID(), tree.path());
+    const uint64_t middle = journal.currentEventID();
+
+    tree.text("d/x", "x");
+    const Replayed recent = replay(journal, middle, tree.path());
+    EXPECT_EQ(recent.flags, 0u);
+    EXPECT_EQ(recent.directories, (std::set<std::string>{at("d")}));
+}
+
+TEST_F(JournalTest, FoldersBeyondTheBudgetAreTreesInEveryReplay) {
+    ChangeJournal::Options options;
+    options.watchBudget = 4;
+    ChangeJournal journal(options);
+    const uint64_t since = startAndWait(journal);
+    const auto stats = journal.stats();
+    EXPECT_EQ(stats.budget, 4u);
+    EXPECT_EQ(stats.watches, 4u);
+    EXPECT_GE(stats.unwatched, 1u);
+
+    // With no change at all, the unwatched folders are still to be read whole.
+    const Replayed changes = replay(journal, journal.currentEventID(), tree.path());
+    EXPECT_EQ(changes.flags, 0u);
+    EXPECT_EQ(changes.trees.size(), stats.unwatched);
+    EXPECT_TRUE(changes.directories.empty());
+    // Every folder is either watched, below an unwatched folder, or unwatched itself.
+    const Replayed fromStart = replay(journal, since, tree.path());
+    EXPECT_EQ(fromStart.trees, changes.trees);
+
+    // The budget is a share of the user's limit, never all of it.
+    ChangeJournal greedy(ChangeJournal::Options{.watchShare = 5.0, .watchBudget = std::nullopt});
+    ASSERT_TRUE(greedy.start(tree.path()));
+    long long limit = 0;
+    std::ifstream("/proc/sys/fs/inotify/max_user_watches") >> limit;
+    EXPECT_LT(greedy.stats().budget, static_cast<size_t>(limit));
+}
+
+TEST_F(JournalTest, LosingTheRootMakesEverythingUnreliable) {
+    ChangeJournal journal;
+    const std::string root = at("a");
+    ASSERT_TRUE(journal.start(root));
+    uint64_t since = 0;
+    ASSERT_TRUE(eventually([&] { return (since = journal.currentEventID()) != 0; }));
+    fs::rename(root, at("a-moved"));
+    EXPECT_TRUE(replay(journal, since, root).flags & ChangeFlags::rootChanged);
+    EXPECT_EQ(journal.currentEventID(), 0u);
+
+    // Retargeting starts over on the new folder.
+    EXPECT_TRUE(journal.retarget(at("a-moved")));
+    EXPECT_TRUE(eventually([&] { return journal.currentEventID() != 0; }));
+    EXPECT_EQ(journal.stats().root, at("a-moved"));
+}
+
+TEST_F(JournalTest, MissingRootNeverCovers) {
+    ChangeJournal journal;
+    ASSERT_TRUE(journal.start(at("nowhere")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(journal.currentEventID(), 0u);
+    EXPECT_FALSE(journal.stats().covering);
+}
+
+TEST_F(JournalTest, LinksAreNotFollowed) {
+    tree.symlink(at("d"), "link-to-d");
+    ChangeJournal journal;
+    const uint64_t since = startAndWait(journal);
+    tree.text("d/x", "x");
+    const Replayed changes = replay(journal, since, tree.path());
+    EXPECT_EQ(changes.directories, (std::set<std::string>{at("d")}));
+    TempTree small;
+    small.symlink("/proc", "proc");
+    ChangeJournal other;
+    ASSERT_TRUE(other.start(small.path()));
+    ASSERT_TRUE(eventually([&] { return other.currentEventID() != 0; }));
+    EXPECT_EQ(other.stats().watches, 1u);
+}
+
+TEST_F(JournalTest, ReplaysFromSeveralThreadsAtOnce) {
+    ChangeJournal journal;
+    const uint64_t since = startAndWait(journal);
+    std::vector<std::thread> threads;
+    std::atomic<int> complete{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                tree.text("d/t" + std::to_string(t) + "-" + std::to_string(i), "x");
+                const Replayed r = replay(journal, since, tree.path());
+                if (r.done && r.directories.contains(at("d"))) ++complete;
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(complete.load(), 80);
+}
+
+}  // namespace
+}  // namespace marrowfen
