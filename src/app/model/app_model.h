@@ -328,6 +328,8 @@ private:
     // Tool runs for the works; blocking, call off the main thread.
     static std::optional<CleanupFailure> runTool(ToolRunner& runner, const QString& tool,
                                                  const QStringList& arguments);
+    // docker volume prune -a -f, again without -a when the client does not know the flag.
+    static std::optional<CleanupFailure> pruneUnusedVolumes(ToolRunner& runner);
     // The Trash emptied by the desktop's own trash service (`gio trash --empty`); used only
     // without Full Disk Access. Too little freed of a large Trash means items stayed behind.
     static std::optional<CleanupFailure> emptyTrashWithFileManager(

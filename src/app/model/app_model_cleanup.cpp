@@ -34,18 +34,7 @@ QThreadPool& cleanupPool() {
     return *pool;
 }
 
-#if MARROWFEN_HAVE_DEVELOPER_TOOLS
 QString lastLine(const QString& text) { return DeveloperTools::lastLine(text); }
-#else
-QString lastLine(const QString& text) {
-    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (lines.isEmpty()) return QStringLiteral("Unknown error");
-    QString line = lines.last();
-    while (!line.isEmpty() && (line.front() == QLatin1Char(' ') || line.front() == QLatin1Char('\t'))) line.remove(0, 1);
-    while (!line.isEmpty() && (line.back() == QLatin1Char(' ') || line.back() == QLatin1Char('\t'))) line.chop(1);
-    return line;
-}
-#endif
 
 // The three outcomes of a tool run as a clean-up failure (nothing on success).
 std::optional<CleanupFailure> toolFailure(const std::optional<Shell::Output>& output, const QString& tool) {
@@ -124,6 +113,18 @@ void AppModel::finishCleanup(std::shared_ptr<CleanupRun> run, std::optional<Clea
 
 std::optional<CleanupFailure> AppModel::runTool(ToolRunner& runner, const QString& tool, const QStringList& arguments) {
     return toolFailure(runner.run(tool, arguments, toolTimeout).result(), tool);
+}
+
+std::optional<CleanupFailure> AppModel::pruneUnusedVolumes(ToolRunner& runner) {
+    const QString docker = QStringLiteral("docker");
+    const auto output = runner.run(docker, {"volume", "prune", "-a", "-f"}, toolTimeout).result();
+    // `-a` came with Docker 23; older clients (Debian 12 ships 20.10) reject it, and there
+    // plain prune already removes every unused volume.
+    const bool rejected = output && !output->timedOut && output->status != 0 &&
+                          (output->error.contains(QLatin1String("unknown shorthand flag: 'a'")) ||
+                           output->error.contains(QLatin1String("unknown flag: --all")));
+    if (rejected) return runTool(runner, docker, {"volume", "prune", "-f"});
+    return toolFailure(output, docker);
 }
 
 std::optional<CleanupFailure> AppModel::emptyTrashWithFileManager(

@@ -183,6 +183,74 @@ void AppModel::confirmCleanup(const DevTools::FoundCleanup& found) {
     setConfirmation(std::move(card));
 }
 
+void AppModel::confirmDockerPrune() {
+    const int64_t reclaimable = dev_->dockerReclaimable();
+    Confirmation card = cardFrom(CleanupTexts::dockerPrune(reclaimable, QLocale()));
+    QPointer<AppModel> self(this);
+    card.perform = [self, reclaimable] {
+        if (!self) return;
+        CleanupRun run;
+        run.id = "docker";
+        run.label = QStringLiteral("Cleaned up Docker");
+        run.estimate = reclaimable;
+        for (const std::string& folder : containerDiskImages()) run.remeasure.push_back(self->homePath(folder));
+        run.work = [runner = self->services_.toolRunner] {
+            return runTool(*runner, QStringLiteral("docker"),
+                           {QStringLiteral("system"), QStringLiteral("prune"), QStringLiteral("-a"), QStringLiteral("-f")});
+        };
+        run.then = [self](std::function<void()> done) {
+            if (!self) return;
+            self->dev_->refreshDocker().then(self.data(), [done] { done(); });
+        };
+        self->performCleanup(std::move(run));
+    };
+    setConfirmation(std::move(card));
+}
+
+void AppModel::confirmDockerVolumesPrune() {
+    const int64_t reclaimable = dev_->dockerVolumesReclaimable();
+    Confirmation card = cardFrom(CleanupTexts::dockerVolumesPrune(reclaimable, QLocale()));
+    QPointer<AppModel> self(this);
+    card.perform = [self, reclaimable] {
+        if (!self) return;
+        CleanupRun run;
+        run.id = "docker-volumes";
+        run.label = QStringLiteral("Removed unused Docker volumes");
+        run.estimate = reclaimable;
+        for (const std::string& folder : containerDiskImages()) run.remeasure.push_back(self->homePath(folder));
+        run.work = [runner = self->services_.toolRunner] { return pruneUnusedVolumes(*runner); };
+        run.then = [self](std::function<void()> done) {
+            if (!self) return;
+            self->dev_->refreshDocker().then(self.data(), [done] { done(); });
+        };
+        self->performCleanup(std::move(run));
+    };
+    setConfirmation(std::move(card));
+}
+
+void AppModel::confirmOllamaRemove(const DevTools::OllamaModel& model) {
+    const QString name = qs(model.name);
+    Confirmation card = cardFrom(CleanupTexts::ollamaRemove(name, model.size, QLocale()));
+    QPointer<AppModel> self(this);
+    card.perform = [self, name, size = model.size] {
+        if (!self) return;
+        CleanupRun run;
+        run.id = "ollama:" + name.toStdString();
+        run.label = QStringLiteral("Removed ") + name;
+        run.estimate = size;
+        run.remeasure = {self->homePath(".ollama/models")};
+        run.work = [runner = self->services_.toolRunner, name] {
+            return runTool(*runner, QStringLiteral("ollama"), {QStringLiteral("rm"), name});
+        };
+        run.then = [self](std::function<void()> done) {
+            if (!self) return;
+            self->dev_->refreshOllama().then(self.data(), [done] { done(); });
+        };
+        self->performCleanup(std::move(run));
+    };
+    setConfirmation(std::move(card));
+}
+
 void AppModel::refreshTrash() {
     if (!snapshot_ || !services_.hasFullDiskAccess() || runningCleanups_.count("trash-refresh")) return;
     setCleanupRunning("trash-refresh", true);
