@@ -1,21 +1,200 @@
 #include "core/cleanup.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
+
+#include "core/paths.h"
+#include "platform/no_follow.h"
 
 namespace marrowfen::Cleanup {
 
-std::optional<CleanupFailure> deletePath(std::string_view, const DeletionGuard&) {
-    return CleanupFailure::other("not implemented yet");
+namespace {
+
+std::string errorText(int error) { return std::strerror(error); }
+
+// Removes entries below one descriptor without following links; counts what went.
+class Remover {
+public:
+    explicit Remover(std::string home) : home_(std::move(home)) {}
+
+    size_t removed = 0;
+    std::optional<CleanupFailure> failure;
+
+    // Removes `name` in the folder `dir` (a link as the link, a folder with all inside it).
+    bool remove(int dir, const std::string& name, const std::string& path) {
+        struct stat before {};
+        if (::fstatat(dir, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0) return fail(errno, path);
+        if (!S_ISDIR(before.st_mode)) {
+            if (::unlinkat(dir, name.c_str(), 0) != 0) return fail(errno, path);
+            ++removed;
+            return true;
+        }
+        const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return fail(errno, path);
+        struct stat opened {};
+        // Swapped between the look and the open: leave it alone.
+        if (::fstat(fd, &opened) != 0 || opened.st_dev != before.st_dev || opened.st_ino != before.st_ino) {
+            ::close(fd);
+            return fail(ESTALE, path);
+        }
+        const bool emptied = removeContents(fd, path);
+        ::close(fd);
+        if (!emptied) return false;
+        if (::unlinkat(dir, name.c_str(), AT_REMOVEDIR) != 0) return fail(errno, path);
+        ++removed;
+        return true;
+    }
+
+    // Removes every entry of the open folder `fd`.
+    bool removeContents(int fd, const std::string& path) {
+        std::vector<std::string> names;
+        if (!list(fd, names)) return fail(errno, path);
+        for (const auto& name : names) {
+            if (!remove(fd, name, Paths::join(path, name))) return false;
+        }
+        return true;
+    }
+
+    // The folder's entry names, "." and ".." left out.
+    static bool list(int fd, std::vector<std::string>& names) {
+        const int copy = ::dup(fd);
+        if (copy < 0) return false;
+        DIR* dir = ::fdopendir(copy);
+        if (!dir) {
+            const int saved = errno;
+            ::close(copy);
+            errno = saved;
+            return false;
+        }
+        ::rewinddir(dir);
+        errno = 0;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+            errno = 0;
+        }
+        const int saved = errno;
+        ::closedir(dir);
+        errno = saved;
+        return saved == 0;
+    }
+
+    bool fail(int error, const std::string& path) {
+        if (error == ESTALE) {
+            failure = CleanupFailure::other(Paths::display(path, home_) + " changed while it was being deleted");
+        } else if (isPermissionError(error)) {
+            failure = CleanupFailure::needsFullDiskAccess();
+        } else {
+            failure = CleanupFailure::other("Couldn't delete " + Paths::display(path, home_) + ": " + errorText(error));
+        }
+        return false;
+    }
+
+    std::optional<CleanupFailure> result() {
+        if (failure) failure->partial = removed > 0;
+        return failure;
+    }
+
+private:
+    std::string home_;
+};
+
+// A failure of the walk to the target: a link on the way is a refusal, the rest as removals.
+CleanupFailure walkFailure(int error, const std::string& failedAt, const std::string& target,
+                           const std::string& home) {
+    if (error == ELOOP)
+        return CleanupFailure::refused(Paths::display(failedAt, home) + " " + std::string(DeletionGuard::symbolicLink));
+    Remover remover(home);
+    remover.fail(error, target);
+    return *remover.failure;
 }
 
-std::optional<CleanupFailure> deleteContents(std::string_view, const DeletionGuard&) {
-    return CleanupFailure::other("not implemented yet");
+std::string withoutFinalSlash(std::string_view path) {
+    std::string out(path);
+    if (out.size() >= 2 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+std::optional<CleanupFailure> deletePath(std::string_view path, const DeletionGuard& guard) {
+    const std::string& home = guard.home();
+    if (const auto reason = guard.check(path)) {
+        // Name the link itself when it is on the way rather than at the path.
+        const auto link = *reason == DeletionGuard::symbolicLink ? guard.linkOnTheWay(path) : std::nullopt;
+        return CleanupFailure::refused(Paths::display(link ? *link : std::string(path), home) + " " +
+                                       std::string(*reason));
+    }
+    const std::string normal = *DeletionGuard::normalForm(path);
+
+    auto parent = Platform::NoFollow::openParent(normal, home);
+    if (!parent.ok()) return walkFailure(parent.error, parent.failedAt, normal, home);
+    // The guard looked by path; look again on the descriptor, where nothing can be swapped.
+    struct stat st {};
+    if (::fstatat(parent.fd, parent.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+        ::close(parent.fd);
+        return CleanupFailure::refused(Paths::display(path, home) + " " + std::string(DeletionGuard::symbolicLink));
+    }
+    Remover remover(home);
+    remover.remove(parent.fd, parent.name, normal);
+    ::close(parent.fd);
+    return remover.result();
+}
+
+std::optional<CleanupFailure> deleteContents(std::string_view folder, const DeletionGuard& guard) {
+    const std::string& home = guard.home();
+    const std::string given = withoutFinalSlash(folder);
+    struct stat st {};
+    if (::lstat(given.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        return CleanupFailure::refused(Paths::display(folder, home) + " " + std::string(DeletionGuard::symbolicLink));
+    const std::string logical = Paths::logical(folder);
+    if (logical.empty() || logical.front() != '/') return CleanupFailure::refused("not an absolute path");
+    const auto normal = DeletionGuard::normalForm(folder);
+    if (!normal)
+        return CleanupFailure::refused(Paths::display(folder, home) + " " + std::string(DeletionGuard::notPlainAbsolute));
+    // Emptying the home folder, a folder above it or a system folder is never meant.
+    const bool systemFolder = guard.protectedPaths().contains(*normal) && !Paths::isInside(*normal, home);
+    if (*normal == home || Paths::isInside(home, *normal) || systemFolder)
+        return CleanupFailure::refused(Paths::display(folder, home) + " " + std::string(DeletionGuard::protectedFolder));
+
+    std::string failedAt;
+    const int fd = Platform::NoFollow::openFolder(*normal, home, &failedAt);
+    if (fd < 0) return walkFailure(errno, failedAt, *normal, home);
+    std::vector<std::string> names;
+    Remover remover(home);
+    if (!Remover::list(fd, names)) {
+        remover.fail(errno, *normal);
+        ::close(fd);
+        return remover.result();
+    }
+    for (const auto& name : names) {
+        const std::string entry = Paths::join(folder, name);
+        if (const auto reason = guard.check(entry, {.outsideHomeAllowed = true, .linkItself = true})) {
+            const auto link = *reason == DeletionGuard::symbolicLink ? guard.linkOnTheWay(entry) : std::nullopt;
+            remover.failure =
+                CleanupFailure::refused(Paths::display(link ? *link : entry, home) + " " + std::string(*reason));
+            break;
+        }
+        if (!remover.remove(fd, name, Paths::join(*normal, name))) break;
+    }
+    ::close(fd);
+    return remover.result();
 }
 
 bool isPermissionError(int error) { return error == EPERM || error == EACCES; }
 
-WorktreeRemoval worktreeRemoval(const GitWorktree& worktree, std::optional<int64_t>) {
-    return {WorktreeRemoval::DeleteFolder{worktree.path}};
+WorktreeRemoval worktreeRemoval(const GitWorktree& worktree, std::optional<int64_t> uncommittedChanges) {
+    if (!worktree.repositoryPath || worktree.isOrphaned) return {WorktreeRemoval::DeleteFolder{worktree.path}};
+    std::vector<std::string> arguments = safeGitOptions;
+    arguments.insert(arguments.end(), {"-C", *worktree.repositoryPath, "worktree", "remove"});
+    if (uncommittedChanges && *uncommittedChanges >= 1) arguments.emplace_back("--force");
+    arguments.push_back(worktree.path);
+    return {WorktreeRemoval::Git{std::move(arguments)}};
 }
 
 }  // namespace marrowfen::Cleanup

@@ -64,6 +64,10 @@ public:
     // "/". Nothing when the path is not plain and absolute.
     static std::optional<std::string> normalForm(std::string_view path);
 
+    // The first folder on the way to `path` (below the home folder for a path inside it, else
+    // below "/") that is a symbolic link, in normal form; nothing when there is none.
+    std::optional<std::string> linkOnTheWay(std::string_view path) const;
+
 private:
     std::string home_;
     std::set<std::string, std::less<>> protected_;

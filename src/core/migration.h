@@ -25,10 +25,11 @@ struct Result {
 };
 
 // Carries the former product's settings and history over, once. Settings are copied when the
-// current defaults have no "hasStarted" and the former ones have it. The folder
-// "<supportDirectory>/Loftmere" is moved to ".../Marrowfen" when it is a real folder (not a
-// file or a link) and nothing is at the new path. Run first at start-up, before the
-// preferences register their defaults. `supportDirectory` is Platform::dataHome(home).
+// current defaults have no "hasStarted" and the former ones have it (whatever its value). The
+// folder "<supportDirectory>/Loftmere" is moved to ".../Marrowfen" when it is a folder (a file
+// is not moved; a link to a folder moves as the link) and nothing at all is at the new path.
+// Run first at start-up, before the preferences register their defaults. `supportDirectory`
+// is Platform::dataHome(home); `oldDefaults` is null when the former suite cannot be opened.
 Result fromLoftmere(Platform::UserDefaults& defaults, Platform::UserDefaults* oldDefaults,
                     std::string_view supportDirectory);
 

@@ -16,16 +16,18 @@ public:
         explicit operator bool() const { return error == 0; }
     };
 
-    // `folder` is the Trash folder itself ("<data home>/Trash").
-    explicit Trash(std::string folder);
-    // The Trash at Platform::dataHome(home)/Trash.
+    // `folder` is the Trash folder itself ("<data home>/Trash"). The way to an item is walked
+    // without following links, except within `trusted` (the home folder; empty: none).
+    explicit Trash(std::string folder, std::string trusted = {});
+    // The Trash at Platform::dataHome(home)/Trash, trusting the home folder's own path.
     static Trash forHome(std::string_view home);
 
     const std::string& folder() const { return folder_; }
     std::string filesFolder() const;
     std::string infoFolder() const;
 
-    // Moves the item at `path` (absolute; a link goes as the link) into the Trash. The
+    // Moves the item at `path` (absolute, no ".."; a link goes as the link; a link on the way
+    // to it refuses the move with ELOOP) into the Trash. The
     // .trashinfo is written first (exclusively, under a free name), then the item renamed in
     // without replacing anything; when the rename fails the info is removed again, so files/
     // and info/ stay consistent. Items on another file system than the Trash are refused
@@ -34,6 +36,7 @@ public:
 
 private:
     std::string folder_;
+    std::string trusted_;
 };
 
 }  // namespace marrowfen::Platform

@@ -161,3 +161,10 @@ TEST(SnapshotCodec, OddNamesStayValidJson) {
     EXPECT_EQ(back.root.children.at(0).name, s.root.children[0].name);
     EXPECT_EQ(back.root.children.at(1).name, "bad\xEF\xBF\xBD\xEF\xBF\xBD");
 }
+
+TEST(SnapshotCodec, InvalidUtf8InADocumentIsAClearError) {
+    const std::string text = withRoot("{\"n\":\"bad\xff\",\"s\":1}");
+    auto result = SnapshotCodec::decode(text);
+    ASSERT_TRUE(std::holds_alternative<SnapshotCodec::DecodeError>(result));
+    EXPECT_NE(std::get<SnapshotCodec::DecodeError>(result).message.find("not valid JSON"), std::string::npos);
+}

@@ -171,3 +171,21 @@ TEST(NodeRecord, UnlistedSizeNeverNegative) {
     EXPECT_EQ(dir("a", 10, 0, {file("b", 30)}).unlistedSize(), 0);
     EXPECT_EQ(dir("a", 50, 0, {file("b", 30)}).unlistedSize(), 20);
 }
+
+TEST(SnapshotEdits, RootSlashFindsAndEditsBelowIt) {
+    // The whole-disk scope on Linux walks "/", whose name already ends at a folder boundary.
+    Node home = dir("home", 60'000'000, 2, {dir("a", 50'000'000, 2, {file("big", 40'000'000)})});
+    Snapshot s(Date::fromReference(0), 0, dir("/", 100'000'000, 5, {home}), 5, 0, 0, 20'000'000);
+    EXPECT_EQ(s.resolve("/home/a"), "/home/a");
+    ASSERT_NE(s.node("/home/a"), nullptr);
+    EXPECT_EQ(s.node("//home//a/")->size, 50'000'000);
+
+    ASSERT_TRUE(s.replace("/home/a/big", file("big", 30'000'000)));
+    EXPECT_EQ(s.root.size, 90'000'000);
+    ASSERT_TRUE(s.upsert("/home/a/new", file("new", 25'000'000)));
+    EXPECT_EQ(s.node("/home")->size, 75'000'000);
+    ASSERT_TRUE(s.remove("/home/a"));
+    EXPECT_EQ(s.root.size, 50'000'000);
+    EXPECT_EQ(s.fileCount, 3);
+    EXPECT_FALSE(s.remove("/"));
+}

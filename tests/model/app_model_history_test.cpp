@@ -17,12 +17,11 @@ namespace {
 constexpr double hour = 3600;
 
 // Lets every background recompute, measure and save finish and deliver its result.
-void settle(AppModel& model) {
+void settle() {
     for (int i = 0; i < 5; ++i) {
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
     }
-    (void)model;
 }
 
 SnapshotStore::Entry entryAt(double unix) {
@@ -78,7 +77,7 @@ private slots:
         AppModel& m = *h.model;
         Access::install(m, homeSnapshot(h.home, 2'000'000'000));
         m.recompute();
-        settle(m);
+        settle();
         QVERIFY(!m.largestFiles().empty());
         QVERIFY(m.trash());
 
@@ -106,7 +105,7 @@ private slots:
         AppModel& m = *h.model;
         Access::install(m, homeSnapshot(h.home, trashSize));
         m.recompute();
-        settle(m);
+        settle();
         QCOMPARE(m.trash().has_value(), card);
         const bool listed = std::any_of(m.suggestions().begin(), m.suggestions().end(),
                                         [](const Suggestion& s) { return s.id == "trash"; });
@@ -123,7 +122,7 @@ private slots:
         m.recompute();  // started at this revision...
         // ...then an edit raises the revision and starts its own recompute.
         m.applyEdit(h.home + "/Movies/a.mov", [&](Snapshot& s) { return s.remove(h.home + "/Movies/a.mov"); });
-        settle(m);
+        settle();
         // Only the newer recompute applied: one change, to the edited list.
         QCOMPARE(files.count(), 1);
         QCOMPARE(m.largestFiles().size(), size_t(2));
@@ -137,7 +136,7 @@ private slots:
         const auto missing = entryAt(1'799'900'000);  // a baseline whose file does not exist
         m.setBaselineEntry(missing);
         m.recompute();
-        settle(m);
+        settle();
         QVERIFY(m.baselineUnavailable());
         QVERIFY(m.growth().empty());
         QVERIFY(!m.largestFiles().empty());  // the other lists apply as usual
@@ -147,7 +146,7 @@ private slots:
         m.recompute();  // would clear the flag, but the baseline changes before it lands
         m.setBaselineEntry(missing);
         m.recompute();
-        settle(m);
+        settle();
         QCOMPARE(unavailable.count(), 0);
         QVERIFY(m.baselineUnavailable());
     }
@@ -159,7 +158,7 @@ private slots:
         QSignalSpy files(&m, &AppModel::largestFilesChanged);
         m.recompute();
         m.recompute();
-        settle(m);
+        settle();
         QCOMPARE(files.count(), 1);  // the second applies the same list: nobody is told
     }
 
@@ -172,7 +171,7 @@ private slots:
         QSignalSpy snapshot(&m, &AppModel::snapshotChanged);
         QSignalSpy files(&m, &AppModel::largestFilesChanged);
         m.applyEdit(h.home + "/nothing", [&](Snapshot& s) { return s.remove(h.home + "/nothing"); });
-        settle(m);
+        settle();
         QCOMPARE(m.revision(), revision);
         QCOMPARE(m.snapshot(), before);
         QCOMPARE(snapshot.count(), 0);
@@ -198,7 +197,7 @@ private slots:
         QVERIFY(!m.snapshot()->node(h.home + "/Movies"));
         QVERIFY(handedOut->node(h.home + "/Movies"));  // the earlier copy is unchanged
         QCOMPARE(handedOut->root.size - m.snapshot()->root.size, int64_t(5'000'000'000));
-        settle(m);
+        settle();
     }
 
     void editDuringScanIsRemembered() {
@@ -213,7 +212,20 @@ private slots:
         m.applyEdit(h.home + "/Movies/b.mov", [&](Snapshot& s) { return s.remove(h.home + "/Movies/b.mov"); });
         QCOMPARE(m.editedDuringScan(), std::set<std::string>{h.home + "/Movies/b.mov"});
         QCOMPARE(edited.count(), 1);
-        settle(m);
+        settle();
+    }
+
+    void lateResultsForAModelThatIsGoneAreDropped() {
+        ModelHarness h;
+        h.tree.file("home/Stuff/big.bin", 30'000'000);
+        Access::install(*h.model, homeSnapshot(h.home, 2'000'000'000));
+        h.model->recompute();
+        bool measured = false;
+        AppModel::measure(h.home + "/Stuff", AppModel::minNodeSize, h.model.get(), [&](Measurement) { measured = true; });
+        h.model->remeasure(h.home + "/Movies", false, false);
+        h.model.reset();  // gone before any result is back
+        settle();
+        QVERIFY(!measured);
     }
 
     void remeasureOfAbsentNodeDoesNotWalk() {
@@ -225,7 +237,7 @@ private slots:
         bool done = false;
         m.remeasure(h.home + "/Stuff", false, false, [&] { done = true; });
         QVERIFY(done);  // answered at once, without a walk
-        settle(m);
+        settle();
         QCOMPARE(m.revision(), revision);
         QVERIFY(!m.snapshot()->node(h.home + "/Stuff"));
     }

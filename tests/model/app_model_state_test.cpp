@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "model_harness.h"
+#include "support/xdg_guard.h"
 
 using namespace marrowfen;
 using marrowfen::testing::ModelHarness;
@@ -56,6 +57,20 @@ private slots:
         h.reading = VolumeStatus{"Disk", 500'000'000'000, free};
         h.model->refreshVolume();
         QCOMPARE(int(h.model->level()), level);
+    }
+
+    void levelReadersHearOfBothInputs() {
+        ModelHarness h;
+        AppModel& m = *h.model;
+        QSignalSpy level(&m, &AppModel::levelChanged);
+        h.reading = VolumeStatus{"Disk", 500'000'000'000, 15'000'000'000};
+        m.refreshVolume();
+        QCOMPARE(level.count(), 1);
+        m.refreshVolume();
+        QCOMPARE(level.count(), 1);
+        m.prefs()->setWarningThresholdGB(10);  // the same reading, another threshold
+        QCOMPARE(level.count(), 2);
+        QCOMPARE(m.level(), SpaceLevel::ok);
     }
 
     void levelWithoutVolumeIsOk() {
@@ -162,7 +177,7 @@ private slots:
         m.setConfirmation(std::nullopt);
         m.setOnStatusChange({});
         m.setOnStatusChange({});
-        Access::install(m, testing::snapshotOf(testing::folder("/home/a", {})));
+        Access::install(m, marrowfen::testing::snapshotOf(marrowfen::testing::folder("/home/a", {})));
         Access::install(m, *m.snapshot());
         QCOMPARE(confirmation.count(), 2);
         QCOMPARE(callback.count(), 2);
@@ -189,19 +204,27 @@ private slots:
     }
 
     void homePath() {
+        ::testing::XdgGuard xdg;
         {
             ModelHarness h(std::string("/home/a"));
-            QCOMPARE(h.model->homePath(".Trash"), std::string("/home/a/.Trash"));
+            QCOMPARE(h.model->homePath(".Trash"), std::string("/home/a/.local/share/Trash"));
+            QCOMPARE(h.model->homePath("Library/Caches/pip"), std::string("/home/a/.cache/pip"));
+            QCOMPARE(h.model->homePath("Downloads"), std::string("/home/a/Downloads"));
             // A whole-disk snapshot of the other platform's layout carries the data-volume prefix.
-            Access::install(*h.model, testing::snapshotOf(testing::folder(std::string(Paths::dataVolume), {})));
-            QCOMPARE(h.model->homePath(".Trash"), std::string("/System/Volumes/Data/home/a/.Trash"));
+            Access::install(*h.model, marrowfen::testing::snapshotOf(marrowfen::testing::folder(std::string(Paths::dataVolume), {})));
+            QCOMPARE(h.model->homePath("Downloads"), std::string("/System/Volumes/Data/home/a/Downloads"));
             // A whole-disk snapshot of "/" names every home path as it is.
-            Access::install(*h.model, testing::snapshotOf(testing::folder("/", {})));
+            Access::install(*h.model, marrowfen::testing::snapshotOf(marrowfen::testing::folder("/", {})));
             QCOMPARE(h.model->homePath("Downloads"), std::string("/home/a/Downloads"));
         }
         {
             ModelHarness h(std::string("/home/a/"));
-            QCOMPARE(h.model->homePath(".Trash"), std::string("/home/a/.Trash"));
+            QCOMPARE(h.model->homePath("Downloads"), std::string("/home/a/Downloads"));
+        }
+        {
+            ModelHarness h(std::string("/home/a"));
+            ::testing::XdgGuard::set("XDG_DATA_HOME", "/home/a/data");
+            QCOMPARE(h.model->homePath(".Trash"), std::string("/home/a/data/Trash"));
         }
     }
 

@@ -66,6 +66,7 @@ struct ModelHarness {
                           const std::function<void(ModelServices&)>& configure = {}) {
         tree.mkdir("home");
         tree.mkdir("store");
+        tree.mkdir("config");
         home = homeFolder.value_or(tree.at("home"));
         ModelServices services = ModelServices::standard();
         services.clock = clock;
@@ -74,6 +75,11 @@ struct ModelHarness {
             return reading;
         };
         services.homeFolder = [this] { return home; };
+        // Settings live in the test's own folder, never in the user's.
+        services.makePreferences = [folder = tree.at("config")] {
+            return std::make_unique<Preferences>(std::make_shared<Platform::UserDefaults>(folder, "settings"));
+        };
+        services.makeDeveloperTools = [clock = clock] { return std::make_unique<DeveloperTools>(nullptr, clock); };
         if (configure) configure(services);
         model = std::make_unique<AppModel>(SnapshotStore(tree.at("store")), std::move(services));
     }

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "core/paths.h"
+#include "platform/desktop/notifications.h"
+#include "platform/home_locations.h"
 
 namespace marrowfen {
 namespace {
@@ -47,6 +49,12 @@ AppModel::AppModel(SnapshotStore store, ModelServices services, QObject* parent)
       services_(std::move(services)),
       saves_(std::make_unique<QThreadPool>()) {
     saves_->setMaxThreadCount(1);
+    connect(this, &AppModel::volumeChanged, this, &AppModel::levelChanged);
+    connect(prefs_.get(), &Preferences::warningThresholdGBChanged, this, &AppModel::levelChanged);
+    connect(this, &AppModel::scanProgressChanged, this, &AppModel::scanFractionChanged);
+    connect(this, &AppModel::scanExpectedBytesChanged, this, &AppModel::scanFractionChanged);
+    if (services_.notifier)
+        connect(services_.notifier.get(), &Desktop::Notifier::clicked, this, &AppModel::notificationClicked);
 }
 
 // Waits for saves still queued, so no save outlives the writer's owner unfinished.
@@ -147,8 +155,7 @@ void AppModel::setScanExpectedBytes(int64_t b) {
 
 // ---------------------------------------------------------------- small operations
 
-SpaceLevel AppModel::level() const {
-    if (!volume_) return SpaceLevel::ok;
+int64_t AppModel::thresholdBytes() const {
     // A threshold whose byte value does not fit 64 bits saturates instead of overflowing:
     // no volume is that large, so such a threshold simply means "always low".
     constexpr int64_t gigabyte = 1'000'000'000;
@@ -157,6 +164,12 @@ SpaceLevel AppModel::level() const {
     if (__builtin_mul_overflow(gb, gigabyte, &threshold)) {
         threshold = gb > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
     }
+    return threshold;
+}
+
+SpaceLevel AppModel::level() const {
+    if (!volume_) return SpaceLevel::ok;
+    const int64_t threshold = thresholdBytes();
     const int64_t free = volume_->free;
     if (free < (threshold >> 1)) return SpaceLevel::critical;
     if (free < threshold) return SpaceLevel::low;
@@ -175,7 +188,9 @@ std::string AppModel::homePath(const std::string& relative) const {
     const std::string home = services_.homeFolder();
     std::string joined = home;
     if (joined.empty() || joined.back() != '/') joined += '/';
-    joined += relative;
+    // The other platform's home places (".Trash", "Library/Caches", ...) land on their
+    // freedesktop counterparts; places without one stay as they are.
+    joined += Platform::mapHomeRelative(relative, home);
     if (snapshot_) return snapshot_->resolve(joined);
     return joined;
 }

@@ -99,9 +99,10 @@ class AppModel : public QObject {
                    NOTIFY onStatusChangeChanged)
     Q_PROPERTY(std::optional<marrowfen::Date> scanStartedAt READ scanStartedAt NOTIFY scanStartedAtChanged)
 
-    // Derived, read by the views.
-    Q_PROPERTY(marrowfen::SpaceLevel level READ level NOTIFY volumeChanged)
-    Q_PROPERTY(std::optional<double> scanFraction READ scanFraction NOTIFY scanProgressChanged)
+    // Derived, read by the views; told whenever one of their inputs changes.
+    Q_PROPERTY(marrowfen::SpaceLevel level READ level NOTIFY levelChanged)
+    Q_PROPERTY(std::optional<marrowfen::DeviceBackup> oldBackup READ oldBackup NOTIFY deviceBackupsChanged)
+    Q_PROPERTY(std::optional<double> scanFraction READ scanFraction NOTIFY scanFractionChanged)
 
 public:
     // Minimum node size of every scan and every re-measure.
@@ -176,7 +177,9 @@ public:
     // changes nothing and calls nothing.
     void refreshVolume();
     // A home-relative path ("Downloads", no leading slash) as an absolute path in the shown
-    // snapshot's namespace; the plain joined path when no snapshot is shown.
+    // snapshot's namespace; the plain joined path when no snapshot is shown. Places of the
+    // location table map to their freedesktop counterparts first (".Trash" is
+    // ".local/share/Trash").
     std::string homePath(const std::string& relative) const;
     // Marks a clean-up as running or not. False only when marking as running an identifier
     // that already runs (the caller then starts nothing).
@@ -216,9 +219,15 @@ public:
     // Seconds left, once the fraction passes 0.03 and more than 5 seconds have gone.
     std::optional<double> scanTimeRemaining(Date now) const;
 
+    // The folder a scan of the current scope walks: the home folder, or "/" for the whole disk.
+    std::string scanRoot() const;
+
     // ---- low-space warnings and notifications (app_model_warnings.cpp)
 
     void sendTestNotification();
+    // A click on one of our notifications: shows the Overview and asks the shell to show the
+    // user interface (userInterfaceRequested).
+    void notificationClicked();
 
     // ---- clean-up confirmations and actions (app_model_confirmations.cpp)
     // Each confirmation stores its card in `confirmation`; the card's perform action starts
@@ -290,9 +299,19 @@ signals:
     void editedDuringScanChanged();
     void scanStartedAtChanged();
     void scanExpectedBytesChanged();
+    // Inputs of the derived properties: volume or warning threshold; scan progress or
+    // expected bytes.
+    void levelChanged();
+    void scanFractionChanged();
+
+    // The shell should bring the panel or the window forward (a notification was clicked).
+    void userInterfaceRequested();
 
 private:
     friend struct AppModelTestAccess;  // tests reach the private operations through this
+
+    // The warning threshold in bytes, saturated where the setting's value does not fit.
+    int64_t thresholdBytes() const;
 
     // ---- Part-private operations
     std::optional<SnapshotStore::Entry> defaultBaseline() const;

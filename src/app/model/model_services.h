@@ -11,6 +11,11 @@
 
 namespace marrowfen {
 
+class ChangeHistory;
+namespace Desktop {
+class Notifier;
+}
+
 // Everything AppModel reaches outside itself, so tests can swap in fakes. standard() wires
 // the real system; a test starts from standard() and replaces what it controls.
 struct ModelServices {
@@ -25,6 +30,13 @@ struct ModelServices {
     std::function<std::unique_ptr<DeveloperTools>()> makeDeveloperTools;
     // How clean-up works run outside tools.
     std::shared_ptr<ToolRunner> toolRunner;
+    // Where notifications go; null when the program has no identity to post under, and then
+    // nothing is posted or asked.
+    std::shared_ptr<Desktop::Notifier> notifier;
+    // The replayable change history incremental scans read; null: every scan reads everything.
+    std::shared_ptr<ChangeHistory> changeHistory;
+    // Points the change history at the folder scans now walk (may be called often). Optional.
+    std::function<void(const std::string& root)> followScanRoot;
 
     static ModelServices standard();
 };

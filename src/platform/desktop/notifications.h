@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace marrowfen::Desktop {
+
+// What the model needs of the desktop's notification service: post a notification, learn
+// whether notifications can be shown at all, and hear about clicks. Main thread only.
+class Notifier : public QObject {
+    Q_OBJECT
+public:
+    struct Content {
+        QString title;
+        QString body;            // plain text; never interpreted as markup
+        bool sound = false;      // the desktop's default notification sound
+    };
+
+    using QObject::QObject;
+    ~Notifier() override = default;
+
+    // Shows the notification at once. Failures are ignored.
+    virtual void post(const Content& content) = 0;
+
+    // Asks for permission to notify, then calls `done` (later, never from inside this call).
+    // `done` is dropped when `context` is gone by then.
+    virtual void requestPermission(QObject* context, std::function<void()> done) = 0;
+
+    // Finds out whether notifications can be shown and calls `done(allowed)` later, never
+    // from inside this call. `done` is dropped when `context` is gone by then.
+    virtual void queryAllowed(QObject* context, std::function<void(bool allowed)> done) = 0;
+
+signals:
+    // The user clicked one of the notifications this object posted.
+    void clicked();
+};
+
+// org.freedesktop.Notifications over D-Bus. Notifications count as allowed when a server
+// answers GetServerInformation; no server (or no bus) means denied. Clicks are the "default"
+// action of our own notifications, taken only from the owner of the service name.
+class DBusNotifier final : public Notifier {
+    Q_OBJECT
+public:
+    static constexpr const char* service = "org.freedesktop.Notifications";
+    static constexpr const char* path = "/org/freedesktop/Notifications";
+    static constexpr const char* interface = "org.freedesktop.Notifications";
+
+    explicit DBusNotifier(QString appName, QDBusConnection bus = QDBusConnection::sessionBus(),
+                          QObject* parent = nullptr);
+
+    void post(const Content& content) override;
+    void requestPermission(QObject* context, std::function<void()> done) override;
+    void queryAllowed(QObject* context, std::function<void(bool allowed)> done) override;
+
+private slots:
+    void onActionInvoked(uint id, const QString& actionKey);
+    void onNotificationClosed(uint id, uint reason);
+
+private:
+    void fetchCapabilities(std::function<void()> then);
+    void send(const Content& content);
+
+    QString appName_;
+    QDBusConnection bus_;
+    QSet<uint> posted_;                 // ids of our notifications still on screen
+    std::optional<bool> bodyMarkup_;    // whether the server reads markup in bodies
+};
+
+}  // namespace marrowfen::Desktop

@@ -1,0 +1,125 @@
+#include "platform/no_follow.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace marrowfen::Platform::NoFollow {
+
+namespace {
+
+std::vector<std::string> pieces(std::string_view path) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        if (slash > start) out.emplace_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return out;
+}
+
+std::string joinPieces(const std::vector<std::string>& parts, size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) out += "/" + parts[i];
+    return out.empty() ? "/" : out;
+}
+
+// Opens a child folder of `dir`; ELOOP when it is a link (whatever the kernel says first).
+int openChild(int dir, const std::string& name) {
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    const int saved = errno;
+    struct stat st {};
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+        errno = ELOOP;
+    } else {
+        errno = saved;
+    }
+    return -1;
+}
+
+// Walks the first `count` components; returns the descriptor or -1 (errno, failedAt set).
+int walk(const std::vector<std::string>& parts, size_t count, std::string_view trusted, std::string* failedAt) {
+    // Start at the trusted folder when the walk goes through it, else at "/".
+    const std::vector<std::string> trustedParts = pieces(trusted);
+    size_t start = 0;
+    int fd = -1;
+    if (!trusted.empty() && trusted.front() == '/' && !trustedParts.empty() && trustedParts.size() <= count) {
+        bool inside = true;
+        for (size_t i = 0; i < trustedParts.size() && inside; ++i) inside = parts[i] == trustedParts[i];
+        if (inside) {
+            fd = ::open(std::string(trusted).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0) {
+                if (failedAt) *failedAt = std::string(trusted);
+                return -1;
+            }
+            start = trustedParts.size();
+        }
+    }
+    if (fd < 0) {
+        fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            if (failedAt) *failedAt = "/";
+            return -1;
+        }
+    }
+    for (size_t i = start; i < count; ++i) {
+        const int next = openChild(fd, parts[i]);
+        const int saved = errno;
+        ::close(fd);
+        if (next < 0) {
+            if (failedAt) *failedAt = joinPieces(parts, i + 1);
+            errno = saved;
+            return -1;
+        }
+        fd = next;
+    }
+    return fd;
+}
+
+}  // namespace
+
+Parent openParent(std::string_view path, std::string_view trusted) {
+    Parent out;
+    const auto parts = pieces(path);
+    if (path.empty() || path.front() != '/' || parts.empty()) {
+        out.error = EINVAL;
+        out.failedAt = std::string(path);
+        return out;
+    }
+    for (const auto& p : parts) {
+        if (p == "." || p == "..") {
+            out.error = EINVAL;
+            out.failedAt = std::string(path);
+            return out;
+        }
+    }
+    out.name = parts.back();
+    out.fd = walk(parts, parts.size() - 1, trusted, &out.failedAt);
+    if (out.fd < 0) out.error = errno;
+    return out;
+}
+
+int openFolder(std::string_view path, std::string_view trusted, std::string* failedAt) {
+    Parent parent = openParent(path, trusted);
+    if (!parent.ok()) {
+        if (failedAt) *failedAt = parent.failedAt;
+        errno = parent.error;
+        return -1;
+    }
+    const int fd = openChild(parent.fd, parent.name);
+    const int saved = errno;
+    ::close(parent.fd);
+    if (fd < 0) {
+        if (failedAt) *failedAt = std::string(path);
+        errno = saved;
+    }
+    return fd;
+}
+
+}  // namespace marrowfen::Platform::NoFollow

@@ -1,0 +1,258 @@
+#include "core/cleanup.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "support/temp_tree.h"
+
+namespace fs = std::filesystem;
+using namespace marrowfen;
+using marrowfen::testing::TempTree;
+using Kind = CleanupFailure::Kind;
+
+namespace marrowfen {
+void PrintTo(const CleanupFailure& f, std::ostream* os) {
+    *os << "{kind " << static_cast<int>(f.kind) << ", \"" << f.text << "\"" << (f.partial ? ", partial}" : "}");
+}
+}  // namespace marrowfen
+
+namespace {
+
+class CleanupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) unsetenv(name);
+    }
+    TempTree tree;
+    std::string home = tree.at("home");
+    std::string outside = tree.at("outside");
+    std::string at(const std::string& relative) const { return home + "/" + relative; }
+};
+
+size_t countEntries(const std::string& folder) {
+    size_t n = 0;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(CleanupTest, DeletesFilesAndWholeTrees) {
+    tree.file("home/Downloads/big.iso", 10);
+    tree.text("home/Downloads/project/a/b/c.txt", "x");
+    tree.symlink(outside, "home/Downloads/project/a/out-link");  // removed as a link
+    tree.text("outside/keep", "k");
+    const DeletionGuard guard(home);
+    EXPECT_EQ(Cleanup::deletePath(at("Downloads/big.iso"), guard), std::nullopt);
+    EXPECT_EQ(Cleanup::deletePath(at("Downloads/project"), guard), std::nullopt);
+    EXPECT_FALSE(fs::exists(at("Downloads/big.iso")));
+    EXPECT_FALSE(fs::exists(at("Downloads/project")));
+    EXPECT_TRUE(fs::exists(tree.at("outside/keep")));
+    EXPECT_TRUE(fs::exists(at("Downloads")));
+}
+
+TEST_F(CleanupTest, RefusalsAndFailures) {
+    tree.mkdir("home/Downloads");
+    tree.mkdir("home/Documents");
+    tree.symlink("/etc", "home/Downloads/link");
+    const DeletionGuard guard(home);
+    EXPECT_EQ(Cleanup::deletePath(at("Downloads/link"), guard),
+              CleanupFailure::refused("~/Downloads/link is a symbolic link"));
+    EXPECT_EQ(Cleanup::deletePath(at("Documents"), guard), CleanupFailure::refused("~/Documents is a protected folder"));
+    EXPECT_EQ(Cleanup::deletePath(home, guard), CleanupFailure::refused("~ is a protected folder"));
+    EXPECT_EQ(Cleanup::deletePath(outside, guard),
+              CleanupFailure::refused(outside + " is outside your home folder"));
+    EXPECT_EQ(Cleanup::deletePath("relative/path", guard),
+              CleanupFailure::refused("relative/path isn't a plain absolute path"));
+    const auto missing = Cleanup::deletePath(at("Downloads/missing"), guard);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->kind, Kind::other);
+    EXPECT_FALSE(missing->partial);
+    EXPECT_TRUE(fs::is_symlink(at("Downloads/link")));
+}
+
+// No link is followed at any level: a link on the way refuses the deletion and nothing goes.
+TEST_F(CleanupTest, LinkOnTheWayDeletesNothing) {
+    tree.text("outside/b/target/file", "keep");
+    tree.text("outside/docs/letter", "keep");
+    tree.mkdir("home/Documents");
+    tree.symlink(outside, "home/a");
+    tree.symlink(outside + "/docs", "home/Documents/shared");
+    const DeletionGuard guard(home);
+    const auto before = countEntries(outside);
+    EXPECT_EQ(Cleanup::deletePath(at("a/b/target"), guard), CleanupFailure::refused("~/a is a symbolic link"));
+    EXPECT_EQ(Cleanup::deletePath(at("a/b/target/file"), guard), CleanupFailure::refused("~/a is a symbolic link"));
+    EXPECT_EQ(Cleanup::deleteContents(at("a/b"), guard), CleanupFailure::refused("~/a is a symbolic link"));
+    EXPECT_EQ(Cleanup::deleteContents(at("a"), guard), CleanupFailure::refused("~/a is a symbolic link"));
+    EXPECT_EQ(Cleanup::deleteContents(at("Documents/shared"), guard),
+              CleanupFailure::refused("~/Documents/shared is a symbolic link"));
+    EXPECT_EQ(countEntries(outside), before);
+}
+
+// A middle component swapped for a link while deletions run never reaches outside the target.
+TEST_F(CleanupTest, SwappedMiddleComponentDuringDeletion) {
+    tree.mkdir("home/a/b");
+    for (int i = 0; i < 20; ++i) tree.text("outside/b/target/d" + std::to_string(i) + "/f", "keep");
+    const auto before = countEntries(outside);
+    const DeletionGuard guard(home);
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        while (!stop) {
+            if (rename(at("a").c_str(), at("a-real").c_str()) == 0) {
+                (void)!symlink(outside.c_str(), at("a").c_str());
+                std::this_thread::yield();
+                unlink(at("a").c_str());
+                rename(at("a-real").c_str(), at("a").c_str());
+            }
+            std::this_thread::yield();
+        }
+    });
+    int deleted = 0;
+    for (int round = 0; round < 300; ++round) {
+        // Build the target in the real folder, wherever it is at the moment.
+        for (const char* name : {"a", "a-real"}) {
+            std::error_code ec;
+            if (fs::is_directory(fs::symlink_status(at(name), ec))) {
+                for (int i = 0; i < 20; ++i) {
+                    fs::create_directories(at(std::string(name) + "/b/target/d" + std::to_string(i)), ec);
+                }
+                break;
+            }
+        }
+        if (!Cleanup::deletePath(at("a/b/target"), guard)) ++deleted;
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(countEntries(outside), before);
+    EXPECT_GT(deleted, 0);  // the deletions did run between swaps
+}
+
+TEST_F(CleanupTest, DeleteContents) {
+    tree.text("home/.cache/pip/a", "1");
+    tree.text("home/.cache/pip/sub/b", "2");
+    tree.text("home/.cache/pip/.hidden", "3");
+    tree.text("outside/target", "keep");
+    tree.symlink(tree.at("outside/target"), "home/.cache/pip/link");
+    const DeletionGuard guard(home);
+    EXPECT_EQ(Cleanup::deleteContents(at(".cache/pip"), guard), std::nullopt);
+    EXPECT_TRUE(fs::is_directory(at(".cache/pip")));
+    EXPECT_TRUE(fs::is_empty(at(".cache/pip")));
+    EXPECT_TRUE(fs::exists(tree.at("outside/target")));  // the link went, not what it names
+    EXPECT_EQ(Cleanup::deleteContents(at(".cache/pip/"), guard), std::nullopt);  // empty: nothing to do
+
+    tree.mkdir("home/Downloads");
+    tree.symlink(at(".cache"), "home/Downloads/cache-link");
+    EXPECT_EQ(Cleanup::deleteContents(at("Downloads/cache-link"), guard),
+              CleanupFailure::refused("~/Downloads/cache-link is a symbolic link"));
+    EXPECT_EQ(Cleanup::deleteContents("relative", guard), CleanupFailure::refused("not an absolute path"));
+    const auto missing = Cleanup::deleteContents(at("nowhere"), guard);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->kind, Kind::other);
+}
+
+TEST_F(CleanupTest, EmptyingTheHomeFolderOrAboveIsRefused) {
+    tree.text("home/file", "keep");
+    const DeletionGuard guard(home);
+    for (const std::string& folder : {home, home + "/", home + "/.", tree.path(), std::string("/"), std::string("/usr")}) {
+        const auto failure = Cleanup::deleteContents(folder, guard);
+        ASSERT_TRUE(failure) << folder;
+        EXPECT_EQ(failure->kind, Kind::refused) << folder;
+        EXPECT_FALSE(failure->partial);
+    }
+    EXPECT_TRUE(fs::exists(at("file")));
+    // The Trash folder may be emptied, though it may not be deleted.
+    tree.text("home/.local/share/Trash/files/old", "x");
+    tree.text("home/.local/share/Trash/info/old.trashinfo", "x");
+    EXPECT_EQ(Cleanup::deleteContents(at(".local/share/Trash"), guard), std::nullopt);
+    EXPECT_TRUE(fs::is_empty(at(".local/share/Trash")));
+}
+
+// A refusal part-way tells whether anything had gone before it.
+TEST_F(CleanupTest, DeleteContentsStoppingPartWayReportsIt) {
+    tree.text("home/.local/aaa", "1");
+    tree.text("home/.local/share/keep", "2");  // "share" is protected: the emptying stops there
+    tree.text("home/.local/zzz", "3");
+    const DeletionGuard guard(home);
+    const auto failure = Cleanup::deleteContents(at(".local"), guard);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->text, "~/.local/share is a protected folder");
+    const bool someGone = !fs::exists(at(".local/aaa")) || !fs::exists(at(".local/zzz"));
+    EXPECT_EQ(failure->partial, someGone);
+    EXPECT_TRUE(fs::exists(at(".local/share/keep")));
+}
+
+// Failures of the removal itself, seen by an unprivileged child: partial is true exactly when
+// something went before the failure.
+TEST_F(CleanupTest, PermissionFailuresReportWhatWentBefore) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to drop privileges";
+    chmod(tree.path().c_str(), 0755);
+    // "one/only" belongs to nobody, its parent "one" to root: its inside can go, itself not.
+    tree.text("home/one/only/sub/z", "z");
+    tree.text("home/two/rootfile", "r");
+    for (const char* p : {"home", "home/one/only", "home/one/only/sub", "home/one/only/sub/z"})
+        chown(tree.at(p).c_str(), 65534, 65534);
+    const auto run = [&](const std::string& folder) {
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            std::string answer = "F";
+            if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0) {
+                const auto failure = Cleanup::deleteContents(folder, DeletionGuard(home));
+                answer = !failure ? "ok" : std::to_string(static_cast<int>(failure->kind)) + (failure->partial ? "p" : "-");
+            }
+            (void)!write(fds[1], answer.data(), answer.size());
+            _exit(0);
+        }
+        close(fds[1]);
+        char buffer[16] = {};
+        (void)!read(fds[0], buffer, sizeof buffer - 1);
+        close(fds[0]);
+        waitpid(pid, nullptr, 0);
+        return std::string(buffer);
+    };
+    const std::string denied = std::to_string(static_cast<int>(Kind::needsFullDiskAccess));
+    EXPECT_EQ(run(at("one")), denied + "p");
+    EXPECT_FALSE(fs::exists(at("one/only/sub")));
+    EXPECT_TRUE(fs::exists(at("one/only")));
+    EXPECT_EQ(run(at("two")), denied + "-");
+    EXPECT_TRUE(fs::exists(at("two/rootfile")));
+}
+
+TEST(CleanupPermissions, IsPermissionError) {
+    EXPECT_TRUE(Cleanup::isPermissionError(EACCES));
+    EXPECT_TRUE(Cleanup::isPermissionError(EPERM));
+    EXPECT_FALSE(Cleanup::isPermissionError(ENOENT));
+    EXPECT_FALSE(Cleanup::isPermissionError(0));
+}
+
+TEST(CleanupWorktrees, WorktreeRemoval) {
+    const GitWorktree live{"/home/me/wt", 1, "repo", "/home/me/repo", "main", std::nullopt, false};
+    const std::vector<std::string> base = {"-c", "core.fsmonitor=false", "-c", "core.hooksPath=/dev/null",
+                                           "-C", "/home/me/repo", "worktree", "remove"};
+    auto with = [&](std::vector<std::string> tail) {
+        auto args = base;
+        args.insert(args.end(), tail.begin(), tail.end());
+        return Cleanup::WorktreeRemoval{Cleanup::WorktreeRemoval::Git{args}};
+    };
+    EXPECT_EQ(Cleanup::worktreeRemoval(live, 3), with({"--force", "/home/me/wt"}));
+    EXPECT_EQ(Cleanup::worktreeRemoval(live, 0), with({"/home/me/wt"}));
+    EXPECT_EQ(Cleanup::worktreeRemoval(live, std::nullopt), with({"/home/me/wt"}));
+    GitWorktree orphan = live;
+    orphan.isOrphaned = true;
+    EXPECT_EQ(Cleanup::worktreeRemoval(orphan, 5),
+              (Cleanup::WorktreeRemoval{Cleanup::WorktreeRemoval::DeleteFolder{"/home/me/wt"}}));
+    GitWorktree noRepo = live;
+    noRepo.repositoryPath.reset();
+    EXPECT_EQ(Cleanup::worktreeRemoval(noRepo, 1),
+              (Cleanup::WorktreeRemoval{Cleanup::WorktreeRemoval::DeleteFolder{"/home/me/wt"}}));
+}

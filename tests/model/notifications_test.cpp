@@ -1,0 +1,156 @@
+// The D-Bus notifier against a recording server on the private session bus.
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+#include "platform/desktop/notifications.h"
+#include "fake_notification_server.h"
+
+using marrowfen::Desktop::DBusNotifier;
+using marrowfen::Desktop::Notifier;
+using marrowfen::testing::FakeNotificationServer;
+
+class NotificationsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeNotificationServer> server;
+
+    // Posts one notification and waits until the server has it.
+    const FakeNotificationServer::Notification* postOne(DBusNotifier& notifier, const Notifier::Content& content) {
+        const auto before = server->received.size();
+        notifier.post(content);
+        if (!QTest::qWaitFor([&] { return server->received.size() > before; }, 5000)) return nullptr;
+        return &server->received.last();
+    }
+
+    static std::optional<bool> allowed(Notifier& notifier, QObject* context) {
+        std::optional<bool> answer;
+        notifier.queryAllowed(context, [&](bool value) { answer = value; });
+        (void)QTest::qWaitFor([&] { return answer.has_value(); }, 5000);
+        return answer;
+    }
+
+private slots:
+    void init() {
+        if (!QDBusConnection::sessionBus().isConnected()) QSKIP("needs a session bus (run under dbus-run-session)");
+        server = std::make_unique<FakeNotificationServer>();
+        QVERIFY2(server->start(), "a notification server already owns the name on this bus");
+    }
+
+    void cleanup() { server.reset(); }
+
+    void postReachesServerWithTextsActionAndSound() {
+        DBusNotifier notifier(QStringLiteral("Marrowfen"));
+        auto* got = postOne(notifier, {QStringLiteral("Disk space is running low"),
+                                       QStringLiteral("Only 19 GB left on root."), true});
+        QVERIFY(got);
+        QCOMPARE(got->appName, QStringLiteral("Marrowfen"));
+        QCOMPARE(got->summary, QStringLiteral("Disk space is running low"));
+        QCOMPARE(got->body, QStringLiteral("Only 19 GB left on root."));
+        QVERIFY(got->actions.size() >= 2);
+        QCOMPARE(got->actions.first(), QStringLiteral("default"));
+        QVERIFY(got->hints.contains(QStringLiteral("sound-name")));
+        QVERIFY(!got->hints.contains(QStringLiteral("suppress-sound")));
+
+        got = postOne(notifier, {QStringLiteral("Marrowfen notifications work"), QStringLiteral("x"), false});
+        QVERIFY(got);
+        QVERIFY(!got->hints.contains(QStringLiteral("sound-name")));
+        QCOMPARE(got->hints.value(QStringLiteral("suppress-sound")).toBool(), true);
+    }
+
+    void bodyIsEscapedOnlyForServersThatReadMarkup_data() {
+        QTest::addColumn<bool>("markup");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("plain-text server") << false << QStringLiteral("~/a<b>&c grew");
+        QTest::addRow("markup server") << true << QStringLiteral("~/a&lt;b&gt;&amp;c grew");
+    }
+
+    void bodyIsEscapedOnlyForServersThatReadMarkup() {
+        QFETCH(bool, markup);
+        QFETCH(QString, expected);
+        if (markup) server->capabilities << QStringLiteral("body-markup");
+        DBusNotifier notifier(QStringLiteral("Marrowfen"));
+        auto* got = postOne(notifier, {QStringLiteral("t"), QStringLiteral("~/a<b>&c grew"), false});
+        QVERIFY(got);
+        QCOMPARE(got->body, expected);
+    }
+
+    void allowedWhenServerAnswersDeniedWithout() {
+        QObject context;
+        DBusNotifier notifier(QStringLiteral("Marrowfen"));
+        QCOMPARE(allowed(notifier, &context), std::optional<bool>(true));
+
+        server->stop();
+        QCOMPARE(allowed(notifier, &context), std::optional<bool>(false));
+        // Posting with no server must be harmless.
+        notifier.post({QStringLiteral("t"), QStringLiteral("b"), true});
+        QTest::qWait(50);
+
+        DBusNotifier offline(QStringLiteral("Marrowfen"), QDBusConnection(QStringLiteral("no-such-connection")));
+        QCOMPARE(allowed(offline, &context), std::optional<bool>(false));
+        offline.post({QStringLiteral("t"), QStringLiteral("b"), true});
+    }
+
+    void answerIsDroppedWhenContextIsGone() {
+        DBusNotifier notifier(QStringLiteral("Marrowfen"));
+        bool called = false;
+        bool permissionCalled = false;
+        {
+            QObject context;
+            notifier.queryAllowed(&context, [&](bool) { called = true; });
+            notifier.requestPermission(&context, [&] { permissionCalled = true; });
+        }
+        QTest::qWait(200);
+        QVERIFY(!called);
+        QVERIFY(!permissionCalled);
+
+        QObject context;
+        notifier.requestPermission(&context, [&] { permissionCalled = true; });
+        QVERIFY(!permissionCalled);  // never from inside the call
+        QTRY_VERIFY(permissionCalled);
+    }
+
+    void clickOnOwnNotificationOnly() {
+        DBusNotifier notifier(QStringLiteral("Marrowfen"));
+        QSignalSpy clicks(&notifier, &Notifier::clicked);
+        auto* got = postOne(notifier, {QStringLiteral("t"), QStringLiteral("b"), false});
+        QVERIFY(got);
+        const uint id = got->id;
+        // The reply carrying the id may still be on its way.
+        QTest::qWait(50);
+
+        server->invokeAction(id + 100, QStringLiteral("default"));  // not ours
+        server->invokeAction(id, QStringLiteral("other"));          // not a click
+        {
+            // Someone else on the bus claiming to be the server.
+            const QString name = QStringLiteral("impostor");
+            auto impostor = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+            auto signal = QDBusMessage::createSignal(FakeNotificationServer::objectPath,
+                                                     FakeNotificationServer::interface,
+                                                     QStringLiteral("ActionInvoked"));
+            signal << id << QStringLiteral("default");
+            impostor.send(signal);
+            QTest::qWait(100);
+            QDBusConnection::disconnectFromBus(name);
+        }
+        QCOMPARE(clicks.size(), 0);
+
+        server->invokeAction(id, QStringLiteral("default"));
+        QTRY_COMPARE(clicks.size(), 1);
+
+        server->close(id);
+        QTest::qWait(50);
+        server->invokeAction(id, QStringLiteral("default"));
+        QTest::qWait(100);
+        QCOMPARE(clicks.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(NotificationsTest)
+#include "notifications_test.moc"
