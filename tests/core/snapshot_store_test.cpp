@@ -16,6 +16,7 @@
 #include "core/snapshot_codec.h"
 #include "core/snapshot_writer.h"
 #include "support/temp_tree.h"
+#include "support/xdg_guard.h"
 
 namespace marrowfen {
 namespace {
@@ -55,6 +56,15 @@ std::vector<double> datesOf(const std::vector<SnapshotStore::Entry>& entries) {
 SnapshotStore storeWith(const TempTree& tree, const std::vector<double>& times) {
     for (double t : times) tree.text("snaps/" + SnapshotStore::fileName(Date::fromUnix(t)), "{}");
     return SnapshotStore(tree.at("snaps"));
+}
+
+TEST(SnapshotStoreListing, StandardFolderIsBelowTheDataHomeAndNotCreated) {
+    TempTree tree;
+    ::testing::XdgGuard guard;
+    ::testing::XdgGuard::set("XDG_DATA_HOME", tree.at("data"));
+    const SnapshotStore store = SnapshotStore::standard();
+    EXPECT_EQ(store.directory(), tree.at("data") + "/Marrowfen/Snapshots");
+    EXPECT_FALSE(fs::exists(tree.at("data")));
 }
 
 TEST(SnapshotStoreListing, MissingOrEmptyFolderListsNothingAndPrunesNothing) {

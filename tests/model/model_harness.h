@@ -79,6 +79,10 @@ struct ModelHarness {
         services.makePreferences = [folder = tree.at("config")] {
             return std::make_unique<Preferences>(std::make_shared<Platform::UserDefaults>(folder, "settings"));
         };
+        // Nothing reaches the session bus or watches real folders unless a test asks for it.
+        services.notifier = nullptr;
+        services.changeHistory = nullptr;
+        services.followScanRoot = {};
         services.makeDeveloperTools = [clock = clock] { return std::make_unique<DeveloperTools>(nullptr, clock); };
         if (configure) configure(services);
         model = std::make_unique<AppModel>(SnapshotStore(tree.at("store")), std::move(services));
