@@ -193,13 +193,16 @@ struct ChangeJournal::Run {
 
     // --- watches (watcher thread) ---
 
-    std::string pathOf(int wd) const {
+    // The folder's path, or nothing when its chain of watches no longer reaches the root.
+    std::optional<std::string> pathOf(int wd) const {
         std::vector<const std::string*> names;
-        for (auto it = watches.find(wd); it != watches.end(); it = watches.find(it->second.parent)) {
+        auto it = watches.find(wd);
+        while (true) {
+            if (it == watches.end()) return std::nullopt;
             names.push_back(&it->second.name);
             if (it->second.parent < 0) break;
+            it = watches.find(it->second.parent);
         }
-        if (names.empty()) return {};
         std::string path = *names.back();
         for (auto name = names.rbegin() + 1; name != names.rend(); ++name) path = join(path, **name);
         return path;
@@ -351,7 +354,12 @@ struct ChangeJournal::Run {
             if (isRoot) loseRoot();
             return;
         }
-        const std::string folder = pathOf(event.wd);
+        const std::optional<std::string> path = pathOf(event.wd);
+        if (!path) {
+            record(root, true);  // cannot happen while watches are dropped with their subtrees
+            return;
+        }
+        const std::string& folder = *path;
         if (event.len == 0 || event.name[0] == '\0') {
             // The folder's own attributes (permissions) decide what can be read below it.
             if (event.mask & IN_ATTRIB) record(folder, true);
