@@ -16,6 +16,23 @@ namespace marrowfen {
 
 // Reaches the model's private operations and setters from tests.
 struct AppModelTestAccess {
+    using CleanupRun = AppModel::CleanupRun;
+    static void performCleanup(AppModel& m, CleanupRun run) { m.performCleanup(std::move(run)); }
+    static std::optional<CleanupFailure> runTool(ToolRunner& runner, const QString& tool, const QStringList& args) {
+        return AppModel::runTool(runner, tool, args);
+    }
+    static std::optional<CleanupFailure> pruneUnusedVolumes(ToolRunner& runner) {
+        return AppModel::pruneUnusedVolumes(runner);
+    }
+    static std::optional<CleanupFailure> emptyTrashWithFileManager(
+        ToolRunner& runner, const std::function<std::optional<VolumeStatus>(const std::string&)>& readVolume,
+        int64_t expected) {
+        return AppModel::emptyTrashWithFileManager(runner, readVolume, expected);
+    }
+    static std::optional<int> uncommittedChanges(ToolRunner& runner, const std::string& path) {
+        return AppModel::uncommittedChanges(runner, path);
+    }
+    static std::string trashFolder(const AppModel& m) { return m.trashFolder(); }
     static std::optional<SnapshotStore::Entry> defaultBaseline(const AppModel& m) { return m.defaultBaseline(); }
     static bool isStale(const AppModel& m, double olderThan) { return m.isStale(olderThan); }
     static void setHistory(AppModel& m, std::vector<SnapshotStore::Entry> h) { m.setHistory(std::move(h)); }
@@ -43,7 +60,10 @@ struct ModelHarness {
     std::string home;
     std::unique_ptr<AppModel> model;
 
-    explicit ModelHarness(std::optional<std::string> homeFolder = std::nullopt) {
+    // `configure` may replace further services (tool runners, access probe) before the model
+    // is made.
+    explicit ModelHarness(std::optional<std::string> homeFolder = std::nullopt,
+                          const std::function<void(ModelServices&)>& configure = {}) {
         tree.mkdir("home");
         tree.mkdir("store");
         tree.mkdir("config");
@@ -59,7 +79,12 @@ struct ModelHarness {
         services.makePreferences = [folder = tree.at("config")] {
             return std::make_unique<Preferences>(std::make_shared<Platform::UserDefaults>(folder, "settings"));
         };
+        // Nothing reaches the session bus or watches real folders unless a test asks for it.
+        services.notifier = nullptr;
+        services.changeHistory = nullptr;
+        services.followScanRoot = {};
         services.makeDeveloperTools = [clock = clock] { return std::make_unique<DeveloperTools>(nullptr, clock); };
+        if (configure) configure(services);
         model = std::make_unique<AppModel>(SnapshotStore(tree.at("store")), std::move(services));
     }
     std::string storeFolder() const { return tree.at("store"); }
