@@ -35,6 +35,10 @@ constexpr uint64_t sequenceLimit = (uint64_t{1} << 32) - 1;
 // Folders walked between two looks at the event queue during a long walk.
 constexpr size_t drainEvery = 256;
 
+// Pause between two reads of the queue when no replay waits: far too short for the queue to
+// fill (that would take most of a million events a second).
+constexpr int batchMilliseconds = 20;
+
 std::string withoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
@@ -193,13 +197,16 @@ struct ChangeJournal::Run {
 
     // --- watches (watcher thread) ---
 
-    std::string pathOf(int wd) const {
+    // The folder's path, or nothing when its chain of watches no longer reaches the root.
+    std::optional<std::string> pathOf(int wd) const {
         std::vector<const std::string*> names;
-        for (auto it = watches.find(wd); it != watches.end(); it = watches.find(it->second.parent)) {
+        auto it = watches.find(wd);
+        while (true) {
+            if (it == watches.end()) return std::nullopt;
             names.push_back(&it->second.name);
             if (it->second.parent < 0) break;
+            it = watches.find(it->second.parent);
         }
-        if (names.empty()) return {};
         std::string path = *names.back();
         for (auto name = names.rbegin() + 1; name != names.rend(); ++name) path = join(path, **name);
         return path;
@@ -351,7 +358,12 @@ struct ChangeJournal::Run {
             if (isRoot) loseRoot();
             return;
         }
-        const std::string folder = pathOf(event.wd);
+        const std::optional<std::string> path = pathOf(event.wd);
+        if (!path) {
+            record(root, true);  // cannot happen while watches are dropped with their subtrees
+            return;
+        }
+        const std::string& folder = *path;
         if (event.len == 0 || event.name[0] == '\0') {
             // The folder's own attributes (permissions) decide what can be read below it.
             if (event.mask & IN_ATTRIB) record(folder, true);
@@ -452,6 +464,12 @@ struct ChangeJournal::Run {
                 [[maybe_unused]] ssize_t n = read(wakeFd, &count, sizeof count);
             }
             if (!hold) serveSyncs();
+            if (!hold && !(fds[0].revents & POLLIN)) {
+                // Let a burst gather before reading again (the kernel folds repeated events of one
+                // file); a waiting replay wakes this at once.
+                pollfd waitForReplay{wakeFd, POLLIN, 0};
+                poll(&waitForReplay, 1, batchMilliseconds);
+            }
         }
         std::lock_guard lock(mutex);
         changed.notify_all();

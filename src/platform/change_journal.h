@@ -38,7 +38,7 @@ public:
         std::optional<size_t> watchBudget;
         // Changed folders remembered; beyond that the oldest are forgotten and replays from
         // before them become unreliable.
-        size_t maxEntries = 1'000'000;
+        size_t maxEntries = 100'000;
     };
 
     struct Stats {

@@ -16,6 +16,7 @@
 #include "core/snapshot_codec.h"
 #include "core/snapshot_writer.h"
 #include "support/temp_tree.h"
+#include "support/xdg_guard.h"
 
 namespace marrowfen {
 namespace {
@@ -57,6 +58,15 @@ SnapshotStore storeWith(const TempTree& tree, const std::vector<double>& times) 
     return SnapshotStore(tree.at("snaps"));
 }
 
+TEST(SnapshotStoreListing, StandardFolderIsBelowTheDataHomeAndNotCreated) {
+    TempTree tree;
+    ::testing::XdgGuard guard;
+    ::testing::XdgGuard::set("XDG_DATA_HOME", tree.at("data"));
+    const SnapshotStore store = SnapshotStore::standard();
+    EXPECT_EQ(store.directory(), tree.at("data") + "/Marrowfen/Snapshots");
+    EXPECT_FALSE(fs::exists(tree.at("data")));
+}
+
 TEST(SnapshotStoreListing, MissingOrEmptyFolderListsNothingAndPrunesNothing) {
     TempTree tree;
     const SnapshotStore missing(tree.at("absent"));
@@ -81,6 +91,18 @@ TEST(SnapshotStoreListing, OnlyNumberNamedJsonFilesAreListedNewestFirst) {
     const auto entries = SnapshotStore(tree.at("snaps")).entries();
     EXPECT_EQ(datesOf(entries), (std::vector<double>{1700000100.5, 1700000000, 1000, 0.5, -20}));
     EXPECT_EQ(entries[0].url, tree.at("snaps/1700000100.5.json"));
+}
+
+TEST(SnapshotStoreListing, EqualDatesKeepTheFolderOrder) {
+    TempTree tree;
+    for (const char* name : {"100.json", "100.0.json", "1e2.json", "200.json"}) tree.text(std::string("snaps/") + name, "{}");
+    std::vector<std::string> folderOrder;
+    for (const auto& item : fs::directory_iterator(tree.at("snaps")))
+        if (item.path().filename() != "200.json") folderOrder.push_back(item.path().string());
+    const auto entries = SnapshotStore(tree.at("snaps")).entries();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].url, tree.at("snaps/200.json"));
+    EXPECT_EQ((std::vector<std::string>{entries[1].url, entries[2].url, entries[3].url}), folderOrder);
 }
 
 TEST(SnapshotStoreSaving, SaveWritesTheEncoderOutputUnderTheTruncatedDate) {

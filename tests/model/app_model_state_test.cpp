@@ -109,6 +109,25 @@ private slots:
         QCOMPARE(QString::fromStdString(m.volume()->name), QString("Other"));
     }
 
+    void unchangedReadingStillEvaluatesWarnings() {
+        ModelHarness h;
+        AppModel& m = *h.model;
+        int statusCalls = 0;
+        m.setOnStatusChange([&] { ++statusCalls; });
+        QSignalSpy volume(&m, &AppModel::volumeChanged);
+        QSignalSpy warning(&m, &AppModel::lastWarningChanged);
+
+        h.reading = VolumeStatus{"Disk", 500'000'000'000, 19'000'000'000};  // low
+        m.refreshVolume();
+        QCOMPARE(warning.count(), 1);
+        h.clock->advance(43'200);  // the repeat interval has passed; the figures are the same
+        m.refreshVolume();
+        QCOMPARE(volume.count(), 1);   // nobody reading `volume` hears of it...
+        QCOMPARE(statusCalls, 2);      // ...but the status item is refreshed...
+        QCOMPARE(warning.count(), 2);  // ...and the warning is evaluated (and repeated) again
+        QCOMPARE(m.lastWarning()->date, h.clock->now());
+    }
+
     void settingMessageAlwaysClearsItsButton() {
         ModelHarness h;
         AppModel& m = *h.model;

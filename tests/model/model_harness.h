@@ -17,6 +17,23 @@ namespace marrowfen {
 
 // Reaches the model's private operations and setters from tests.
 struct AppModelTestAccess {
+    using CleanupRun = AppModel::CleanupRun;
+    static void performCleanup(AppModel& m, CleanupRun run) { m.performCleanup(std::move(run)); }
+    static std::optional<CleanupFailure> runTool(ToolRunner& runner, const QString& tool, const QStringList& args) {
+        return AppModel::runTool(runner, tool, args);
+    }
+    static std::optional<CleanupFailure> pruneUnusedVolumes(ToolRunner& runner) {
+        return AppModel::pruneUnusedVolumes(runner);
+    }
+    static std::optional<CleanupFailure> emptyTrashWithFileManager(
+        ToolRunner& runner, const std::function<std::optional<VolumeStatus>(const std::string&)>& readVolume,
+        int64_t expected) {
+        return AppModel::emptyTrashWithFileManager(runner, readVolume, expected);
+    }
+    static std::optional<int> uncommittedChanges(ToolRunner& runner, const std::string& path) {
+        return AppModel::uncommittedChanges(runner, path);
+    }
+    static std::string trashFolder(const AppModel& m) { return m.trashFolder(); }
     static std::optional<SnapshotStore::Entry> defaultBaseline(const AppModel& m) { return m.defaultBaseline(); }
     static bool isStale(const AppModel& m, double olderThan) { return m.isStale(olderThan); }
     static void setHistory(AppModel& m, std::vector<SnapshotStore::Entry> h) { m.setHistory(std::move(h)); }
@@ -47,6 +64,21 @@ using Access = AppModelTestAccess;
 
 namespace testing {
 
+// Services that touch nothing outside the test: settings in `configFolder`, the given clock, no
+// volume, no notification server, no change history, no watched folders. Tests set the rest.
+inline ModelServices testServices(std::shared_ptr<FakeClock> clock, std::string configFolder) {
+    ModelServices services;
+    services.clock = clock;
+    services.readVolume = [](const std::string&) { return std::optional<VolumeStatus>(); };
+    services.hasFullDiskAccess = [] { return true; };
+    services.homeFolder = [] { return std::string("/nonexistent-home"); };
+    services.makePreferences = [configFolder] {
+        return std::make_unique<Preferences>(std::make_shared<Platform::UserDefaults>(configFolder, "settings"));
+    };
+    services.makeDeveloperTools = [clock] { return std::make_unique<DeveloperTools>(nullptr, clock); };
+    return services;
+}
+
 // A model over a temporary store and home folder, with a clock and a volume the test sets.
 struct ModelHarness {
     TempTree tree;
@@ -56,26 +88,21 @@ struct ModelHarness {
     std::string home;
     std::unique_ptr<AppModel> model;
 
-    // `adjust` may replace further services before the model is made.
+    // `configure` may replace further services (tool runners, access probe) before the model
+    // is made.
     explicit ModelHarness(std::optional<std::string> homeFolder = std::nullopt,
-                          const std::function<void(ModelServices&)>& adjust = {}) {
+                          const std::function<void(ModelServices&)>& configure = {}) {
         tree.mkdir("home");
         tree.mkdir("store");
         tree.mkdir("config");
         home = homeFolder.value_or(tree.at("home"));
-        ModelServices services = ModelServices::standard();
-        services.clock = clock;
+        ModelServices services = testServices(clock, tree.at("config"));
         services.readVolume = [this](const std::string&) {
             ++volumeReads;
             return reading;
         };
         services.homeFolder = [this] { return home; };
-        // Settings live in the test's own folder, never in the user's.
-        services.makePreferences = [folder = tree.at("config")] {
-            return std::make_unique<Preferences>(std::make_shared<Platform::UserDefaults>(folder, "settings"));
-        };
-        services.makeDeveloperTools = [clock = clock] { return std::make_unique<DeveloperTools>(nullptr, clock); };
-        if (adjust) adjust(services);
+        if (configure) configure(services);
         model = std::make_unique<AppModel>(SnapshotStore(tree.at("store")), std::move(services));
     }
     std::string storeFolder() const { return tree.at("store"); }

@@ -3,8 +3,10 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -20,7 +22,9 @@
 #include "app/model/notification_content.h"
 #include "app/model/space_level.h"
 #include "app/model/tab.h"
+#include "app/model/tool_runner.h"
 #include "app/model/updates.h"
+#include "core/tool_parsers.h"
 
 class QThreadPool;
 
@@ -226,6 +230,40 @@ public:
     // user interface (userInterfaceRequested).
     void notificationClicked();
 
+    // ---- clean-up confirmations and actions (app_model_confirmations.cpp)
+    // Each confirmation stores its card in `confirmation`; the card's perform action starts
+    // the clean-up and does nothing once the model is gone. Sizes, records and amounts are
+    // fixed when the card is made; home-relative paths are resolved when the user confirms.
+
+    void confirmTrash(const FileItem& item);
+    void confirmEmptyTrash();
+    void confirmDeleteBackup(const DeviceBackup& backup);
+    // The card arrives later, once the worktree's uncommitted changes are counted off the
+    // main thread; it replaces whatever card is shown then.
+    void confirmRemoveWorktree(const GitWorktree& worktree);
+    void confirmDelete(const std::string& path, const QString& name, int64_t size, const QString& note);
+    void confirmCleanup(const DevTools::FoundCleanup& found);
+    void confirmDockerPrune();
+    void confirmDockerVolumesPrune();
+    void confirmOllamaRemove(const DevTools::OllamaModel& model);
+    // Measures the Trash folder again and patches the snapshot (inserting the Trash when the
+    // snapshot lacks it). Writes no message and does not refresh the volume.
+    void refreshTrash();
+
+    // ---- start-up and lifecycle hooks (app_model_lifecycle.cpp)
+
+    // Once, at launch, after onStatusChange is connected: reads the volume, starts the
+    // 60-second volume timer, loads the stored history in the background (then runs the
+    // start-up checks) and arms the background scheduler. Returns at once.
+    void start();
+    // The panel or the main window is about to show: probes access again, re-measures the
+    // Trash, reads the volume, refreshes the notification status.
+    void panelWillShow();
+    // After any change of the observed preferences.
+    void preferencesChanged();
+    // The welcome page's first start.
+    void begin();
+
 signals:
     void volumeChanged();
     void snapshotChanged();
@@ -286,6 +324,50 @@ private:
     void post(const NotificationContent& content);
     void requestNotificationPermission();
     void refreshNotificationStatus();
+
+    // ---- clean-up runner (app_model_cleanup.cpp)
+
+    // One confirmed clean-up. `work` runs on a worker thread and must not touch the model;
+    // it gets everything by value. `then` runs on the main thread after the re-measurements
+    // and calls its argument when done.
+    struct CleanupRun {
+        std::string id;                  // the identifier in runningCleanups
+        QString label;                   // past-tense opening of the success line
+        std::optional<int64_t> estimate; // bytes expected to free (container and model removals)
+        std::vector<std::string> remeasure;
+        bool assumeEmptied = false;      // handed to every re-measure when the work succeeded
+        std::function<std::optional<CleanupFailure>()> work;
+        std::function<void(std::function<void()> done)> then;
+    };
+    // Claims the identifier (a run already going starts nothing), runs the work off the main
+    // thread, measures again, follows up, waits a second, releases the identifier, refreshes
+    // the volume now and 3, 8 and 20 seconds later, and writes one result line.
+    void performCleanup(CleanupRun run);
+    void finishCleanup(std::shared_ptr<CleanupRun> run, std::optional<CleanupFailure> failure,
+                       std::optional<int64_t> thenFree);
+    // Tool runs for the works; blocking, call off the main thread.
+    static std::optional<CleanupFailure> runTool(ToolRunner& runner, const QString& tool,
+                                                 const QStringList& arguments);
+    // docker volume prune -a -f, again without -a when the client does not know the flag.
+    static std::optional<CleanupFailure> pruneUnusedVolumes(ToolRunner& runner);
+    // The Trash emptied by the desktop's own trash service (`gio trash --empty`); used only
+    // without Full Disk Access. Too little freed of a large Trash means items stayed behind.
+    static std::optional<CleanupFailure> emptyTrashWithFileManager(
+        ToolRunner& runner, const std::function<std::optional<VolumeStatus>(const std::string&)>& readVolume,
+        int64_t expected);
+    // The number of uncommitted changes of a worktree, or nothing when git cannot tell.
+    static std::optional<int> uncommittedChanges(ToolRunner& runner, const std::string& path);
+    void moveToTrash(const FileItem& item);
+    // The freedesktop Trash folder in the shown snapshot's namespace.
+    std::string trashFolder() const;
+
+    // ---- lifecycle (app_model_lifecycle.cpp)
+    void loadHistory(std::function<void()> then);
+    void startupChecks();
+
+    // Calls `call` on the main thread `seconds` from now on the model's clock. The timer
+    // belongs to the model: once the model is gone the call never happens.
+    void after(double seconds, std::function<void()> call);
 
     // ---- setters with the observation rule; only the model writes these
     void setVolume(std::optional<VolumeStatus> volume);
@@ -364,6 +446,11 @@ private:
     // Not part of the observable state.
     ModelServices services_;
     std::unique_ptr<QThreadPool> saves_;  // one thread: edited snapshots reach the writer in revision order
+    // `revision_` as workers may read it: a recompute whose revision is no longer current stops
+    // early, since its results would be dropped anyway.
+    std::shared_ptr<std::atomic<int64_t>> currentRevision_ = std::make_shared<std::atomic<int64_t>>(0);
+    std::map<uint64_t, std::unique_ptr<Timer>> delayedCalls_;  // see after()
+    uint64_t nextDelayedCall_ = 0;
 };
 
 }  // namespace marrowfen

@@ -16,6 +16,7 @@ ModelServices ModelServices::standard() {
     services.homeFolder = [] { return Platform::homeFolder(); };
     services.makePreferences = [] { return std::make_unique<Preferences>(); };
     services.makeDeveloperTools = [] { return std::make_unique<DeveloperTools>(); };
+    services.toolRunner = ToolRunner::shell();
     services.notifier = std::make_shared<Desktop::DBusNotifier>(QStringLiteral("Marrowfen"));
     // The process-wide journal lives as long as the program; the pointer does not own it.
     services.changeHistory = std::shared_ptr<ChangeHistory>(&ChangeJournal::shared(), [](ChangeHistory*) {});

@@ -7,6 +7,7 @@
 
 #include "app/model/clock.h"
 #include "app/model/core_dependencies.h"
+#include "app/model/tool_runner.h"
 
 namespace marrowfen {
 
@@ -27,6 +28,8 @@ struct ModelServices {
     std::function<std::string()> homeFolder;
     std::function<std::unique_ptr<Preferences>()> makePreferences;
     std::function<std::unique_ptr<DeveloperTools>()> makeDeveloperTools;
+    // How clean-up works run outside tools.
+    std::shared_ptr<ToolRunner> toolRunner;
     // Where notifications go; null when the program has no identity to post under, and then
     // nothing is posted or asked.
     std::shared_ptr<Desktop::Notifier> notifier;

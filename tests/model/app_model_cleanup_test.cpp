@@ -1,0 +1,402 @@
+// The clean-up runner and the tool-run clean-ups: order of steps, result lines, Docker,
+// Ollama, catalogue commands and git worktree removal, with stand-in tools and real git.
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <filesystem>
+
+#include "app/model/developer_tools.h"
+#include "model_harness.h"
+#include "stand_in_tools.h"
+
+using namespace marrowfen;
+using marrowfen::testing::ModelHarness;
+using marrowfen::testing::StandInTools;
+namespace fs = std::filesystem;
+
+Q_DECLARE_METATYPE(std::optional<int64_t>)
+
+namespace {
+
+const QLocale english("en_US");
+
+// A model whose outside tools are the stand-ins in `bin`.
+struct Rig {
+    marrowfen::testing::TempTree tools;
+    std::string bin = tools.at("bin");
+    std::shared_ptr<StandInTools> runner = std::make_shared<StandInTools>(bin);
+    ModelHarness h{std::nullopt, [this](ModelServices& services) {
+                       services.toolRunner = runner;
+                       services.makeDeveloperTools = [runner = runner, clock = services.clock] {
+                           return std::make_unique<DeveloperTools>(runner, clock);
+                       };
+                   }};
+    AppModel& model = *h.model;
+
+    Rig() {
+        tools.mkdir("bin");
+        QLocale::setDefault(english);
+        h.reading = VolumeStatus{"Disk", 500'000'000'000, 100'000'000'000};
+    }
+    void script(const std::string& name, const std::string& body) const {
+        marrowfen::testing::standInScript(tools, "bin", name, body);
+    }
+    std::string home(const std::string& relative) const { return Paths::join(h.home, relative); }
+
+    // Lets a started run reach its one-second wait, then goes past it: the identifier is
+    // released and the result line written.
+    void finishRun() {
+        QTRY_VERIFY_WITH_TIMEOUT(h.clock->pendingTimers() > 0, 20000);
+        h.clock->advance(1.0);
+    }
+    void confirm() {
+        QVERIFY(model.confirmation().has_value());
+        auto perform = model.confirmation()->perform;
+        model.setConfirmation(std::nullopt);  // the card clears itself before it acts
+        perform();
+    }
+};
+
+QStringList args(std::initializer_list<const char*> list) {
+    QStringList out;
+    for (const char* item : list) out << QString::fromUtf8(item);
+    return out;
+}
+
+bool runGit(const QString& folder, const QStringList& arguments) {
+    QProcess git;
+    git.setWorkingDirectory(folder);
+    git.start("/usr/bin/git", QStringList{"-c", "user.name=Test", "-c", "user.email=test@example.com"} + arguments);
+    return git.waitForFinished(30000) && git.exitStatus() == QProcess::NormalExit && git.exitCode() == 0;
+}
+
+}  // namespace
+
+class AppModelCleanupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Claim, work off the main thread, re-measure, wait one second, release, then the volume
+    // at once and after 3, 8 and 20 seconds, and the line last.
+    void runnerKeepsItsOrder() {
+        Rig rig;
+        rig.h.tree.mkdir("home/cache");
+        Access::install(rig.model, testing::snapshotOf(testing::folder(
+                                       rig.h.home, {testing::folder("cache", {testing::file("big.bin", 900'000'000)})})));
+        const int64_t revision = rig.model.revision();
+
+        std::atomic<bool> offMain = false;
+        QThread* mainThread = QThread::currentThread();
+        Access::CleanupRun run;
+        run.id = "cache-run";
+        run.label = "Cleaned the cache";
+        run.remeasure = {rig.home("cache")};
+        run.work = [&]() -> std::optional<CleanupFailure> {
+            offMain = QThread::currentThread() != mainThread;
+            return std::nullopt;
+        };
+        Access::performCleanup(rig.model, std::move(run));
+        QVERIFY(rig.model.runningCleanups().count("cache-run"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(rig.h.clock->pendingTimers() > 0, 20000);
+        QVERIFY(offMain);
+        // Measured again: the nearly empty folder left the tree and the root shrank.
+        QCOMPARE(rig.model.revision(), revision + 1);
+        QVERIFY(rig.model.snapshot()->node(rig.home("cache")) == nullptr);
+        QCOMPARE(rig.model.snapshot()->root.size, int64_t(0));
+        // Still running and silent for the one second.
+        QVERIFY(rig.model.runningCleanups().count("cache-run"));
+        QVERIFY(!rig.model.message());
+        const int readsBefore = rig.h.volumeReads;
+
+        rig.h.clock->advance(0.999);
+        QVERIFY(rig.model.runningCleanups().count("cache-run"));
+        rig.h.clock->advance(0.001);
+        QVERIFY(!rig.model.runningCleanups().count("cache-run"));
+        QCOMPARE(rig.model.message(), std::optional<QString>("Cleaned the cache."));
+        // Read for the refresh and for the success wording.
+        QCOMPARE(rig.h.volumeReads, readsBefore + 2);
+
+        rig.h.clock->advance(3);
+        QCOMPARE(rig.h.volumeReads, readsBefore + 3);
+        rig.h.clock->advance(5);
+        QCOMPARE(rig.h.volumeReads, readsBefore + 4);
+        rig.h.clock->advance(11.9);
+        QCOMPARE(rig.h.volumeReads, readsBefore + 4);
+        rig.h.clock->advance(0.1);
+        QCOMPARE(rig.h.volumeReads, readsBefore + 5);
+    }
+
+    void runningIdentifierStartsNothing() {
+        Rig rig;
+        QVERIFY(rig.model.setCleanupRunning("docker", true));
+        rig.model.setMessage(QString("earlier"));
+        bool worked = false;
+        Access::CleanupRun run;
+        run.id = "docker";
+        run.label = "Cleaned up Docker";
+        run.work = [&] {
+            worked = true;
+            return std::optional<CleanupFailure>();
+        };
+        Access::performCleanup(rig.model, std::move(run));
+        QTest::qWait(50);
+        QVERIFY(!worked);
+        QCOMPARE(rig.model.runningCleanups(), std::set<std::string>{"docker"});
+        QCOMPARE(rig.model.message(), std::optional<QString>("earlier"));
+        QCOMPARE(rig.h.clock->pendingTimers(), size_t(0));
+    }
+
+    // Freed space is read afresh before and after the work, not taken from the model.
+    void successWording_data() {
+        QTest::addColumn<std::optional<int64_t>>("freed");  // nothing: volume unreadable afterwards
+        QTest::addColumn<std::optional<int64_t>>("estimate");
+        QTest::addColumn<QString>("message");
+        using O = std::optional<int64_t>;
+        QTest::addRow("exactly 50 MB") << O(50'000'000) << O() << "Pruned.";
+        QTest::addRow("one byte more") << O(50'000'001) << O() << "Pruned and freed 50 MB.";
+        QTest::addRow("estimate, nothing visible") << O(0) << O(3'000'000'000)
+                                                   << "Pruned, about 3 GB. It can take a moment to show as free.";
+        QTest::addRow("estimate of zero") << O(0) << O(0) << "Pruned.";
+        QTest::addRow("volume unreadable after") << O() << O(2'000'000'000)
+                                                 << "Pruned, about 2 GB. It can take a moment to show as free.";
+    }
+    void successWording() {
+        QFETCH(std::optional<int64_t>, freed);
+        QFETCH(std::optional<int64_t>, estimate);
+        QFETCH(QString, message);
+        Rig rig;
+        Access::CleanupRun run;
+        run.id = "x";
+        run.label = "Pruned";
+        run.estimate = estimate;
+        auto* h = &rig.h;
+        run.work = [h, freed] {
+            if (freed) h->reading->free += *freed;
+            else h->reading.reset();
+            return std::optional<CleanupFailure>();
+        };
+        Access::performCleanup(rig.model, std::move(run));
+        rig.finishRun();
+        QCOMPARE(rig.model.message(), std::optional<QString>(message));
+        QVERIFY(!rig.model.messageAction());
+    }
+
+    // A failed work still measures every path, but never assumes a folder emptied.
+    void failedWorkRemeasuresWithoutAssuming() {
+        for (const bool fails : {false, true}) {
+            Rig rig;
+            rig.h.tree.text("home/blob", "not a folder any more");
+            Access::install(rig.model,
+                            testing::snapshotOf(testing::folder(
+                                rig.h.home, {testing::folder("blob", {testing::file("part", 5'000'000'000)})})));
+            Access::CleanupRun run;
+            run.id = "blob";
+            run.label = "Deleted blob";
+            run.remeasure = {rig.home("blob")};
+            run.assumeEmptied = true;
+            run.work = [fails] {
+                return fails ? std::optional(CleanupFailure::other("disk on fire")) : std::nullopt;
+            };
+            Access::performCleanup(rig.model, std::move(run));
+            rig.finishRun();
+            if (fails) {
+                QCOMPARE(rig.model.message(), std::optional<QString>("That didn't work: disk on fire"));
+                QVERIFY(rig.model.snapshot()->node(rig.home("blob")) != nullptr);
+                QCOMPARE(rig.model.snapshot()->root.size, int64_t(5'000'000'000));
+            } else {
+                QCOMPARE(rig.model.message(), std::optional<QString>("Deleted blob."));
+                QCOMPARE(rig.model.snapshot()->root.size, int64_t(0));
+            }
+        }
+    }
+
+    void permissionLinesHaveNoButtonOnLinux() {
+        Rig rig;
+        rig.model.setMessage(QString("before"));
+        Access::CleanupRun run;
+        run.id = "trash";
+        run.label = "Emptied the Trash";
+        run.work = [] { return std::optional(CleanupFailure::needsFullDiskAccess()); };
+        Access::performCleanup(rig.model, std::move(run));
+        rig.finishRun();
+        QCOMPARE(rig.model.message(),
+                 std::optional<QString>("Some items, like hidden ones, are still in the Trash. Turn on Full Disk "
+                                        "Access so Marrowfen can remove them."));
+        QVERIFY(!rig.model.messageAction());
+    }
+
+    void toolRunOutcomes() {
+        Rig rig;
+        rig.script("fails", "printf 'a\\nb\\n'\nexit 1\n");
+        rig.script("complains", "echo warning >&2\necho '  real error  ' >&2\nexit 2\n");
+        rig.script("slow", "sleep 5\n");
+        rig.script("fine", "exit 0\n");
+        rig.runner->maxTimeout = 0.3;
+        StandInTools& tools = *rig.runner;
+        QCOMPARE(Access::runTool(tools, "docker", {}), CleanupFailure::other("couldn't find `docker`."));
+        QCOMPARE(Access::runTool(tools, "slow", {}), CleanupFailure::other("`slow` took too long and was stopped."));
+        QCOMPARE(Access::runTool(tools, "fails", {}), CleanupFailure::other("b"));
+        QCOMPARE(Access::runTool(tools, "complains", {}), CleanupFailure::other("real error"));
+        QCOMPARE(Access::runTool(tools, "fine", {}), std::nullopt);
+        QCOMPARE(tools.calls().front().timeout, 900.0);
+    }
+
+    void missingDockerIsOneLine() {
+        Rig rig;
+        rig.model.confirmDockerPrune();
+        rig.confirm();
+        rig.finishRun();
+        QCOMPARE(rig.model.message(), std::optional<QString>("That didn't work: couldn't find `docker`."));
+    }
+
+    void dockerPruneRunsAndRefreshes() {
+        Rig rig;
+        rig.script("docker", "case \"$1 $2\" in\n"
+            "\"system df\") echo '{\"Type\":\"Images\",\"TotalCount\":\"3\",\"Active\":\"1\",\"Size\":\"2GB\",\"Reclaimable\":\"1.5GB (75%)\"}'\n"
+            "  echo '{\"Type\":\"Local Volumes\",\"TotalCount\":\"2\",\"Active\":\"0\",\"Size\":\"800MB\",\"Reclaimable\":\"800MB (100%)\"}' ;;\n"
+            "\"system prune\") echo \"Total reclaimed space: 1.5GB\" ;;\n"
+            "*) exit 3 ;;\n"
+            "esac\n");
+        // Not ready yet: the card offers 0 bytes and the run estimates nothing.
+        rig.model.confirmDockerPrune();
+        QCOMPARE(rig.model.confirmation()->subject, "About 0 bytes of unused data");
+        rig.confirm();
+        QVERIFY(!rig.model.confirmation());
+        QVERIFY(rig.model.runningCleanups().count("docker"));
+        rig.model.confirmDockerPrune();
+        rig.confirm();  // a second prune while the first runs does nothing
+        rig.finishRun();
+        QCOMPARE(rig.model.message(), std::optional<QString>("Cleaned up Docker."));
+        QCOMPARE(rig.runner->runsOf("docker"),
+                 (std::vector<QStringList>{args({"system", "prune", "-a", "-f"}),
+                                           args({"system", "df", "--format", "{{json .}}"})}));
+        // The follow-up refreshed Docker's state before the line was written.
+        QVERIFY(rig.model.dev()->docker().isReady());
+        QCOMPARE(rig.model.dev()->dockerReclaimable(), qint64(1'500'000'000));
+
+        rig.h.clock->advance(25);
+        rig.model.confirmDockerPrune();
+        QCOMPARE(rig.model.confirmation()->subject, "About 1.5 GB of unused data");
+        rig.confirm();
+        rig.finishRun();
+        QCOMPARE(rig.model.message(),
+                 std::optional<QString>("Cleaned up Docker, about 1.5 GB. It can take a moment to show as free."));
+    }
+
+    // Docker before 23 knows no `volume prune -a`; plain prune does the same there.
+    void volumePruneRetriesWithoutAllOnOldClients_data() {
+        QTest::addColumn<bool>("oldClient");
+        QTest::addRow("docker 23 or later") << false;
+        QTest::addRow("docker 20.10") << true;
+    }
+    void volumePruneRetriesWithoutAllOnOldClients() {
+        QFETCH(bool, oldClient);
+        Rig rig;
+        rig.script("docker", std::string(oldClient ? "OLD=1\n" : "OLD=\n") + "if [ \"$1 $2\" = \"volume prune\" ]; then\n"
+            "  if [ \"$3\" = \"-a\" ] && [ -n \"$OLD\" ]; then\n"
+            "    echo \"unknown shorthand flag: 'a' in -a\" >&2\n"
+            "    echo \"See 'docker volume prune --help'.\" >&2\n"
+            "    exit 125\n"
+            "  fi\n"
+            "  echo \"Total reclaimed space: 800MB\"\n"
+            "  exit 0\n"
+            "fi\n"
+            "echo \"Cannot connect to the Docker daemon at unix:///var/run/docker.sock. Is the docker daemon running?\" >&2\n"
+            "exit 1\n");
+        rig.model.confirmDockerVolumesPrune();
+        QCOMPARE(rig.model.confirmation()->title, "Remove unused volumes?");
+        rig.confirm();
+        QVERIFY(rig.model.runningCleanups().count("docker-volumes"));
+        rig.finishRun();
+        QCOMPARE(rig.model.message(), std::optional<QString>("Removed unused Docker volumes."));
+        std::vector<QStringList> expected{args({"volume", "prune", "-a", "-f"})};
+        if (oldClient) expected.push_back(args({"volume", "prune", "-f"}));
+        expected.push_back(args({"system", "df", "--format", "{{json .}}"}));
+        QCOMPARE(rig.runner->runsOf("docker"), expected);
+    }
+
+    void volumePruneReportsOtherFailures() {
+        Rig rig;
+        rig.script("docker", "echo 'Error response from daemon: a prune operation is already running' >&2\nexit 1\n");
+        QCOMPARE(Access::pruneUnusedVolumes(*rig.runner),
+                 CleanupFailure::other("Error response from daemon: a prune operation is already running"));
+        QCOMPARE(rig.runner->runsOf("docker").size(), size_t(1));
+    }
+
+    void ollamaRemoveRunsWithTheModelName() {
+        Rig rig;
+        const std::string log = rig.tools.at("ollama.log");
+        rig.script("ollama", "echo \"$@\" >> '" + log + "'\nif [ \"$1\" = list ]; then\n"
+                             "  echo 'NAME         ID            SIZE    MODIFIED'\n"
+                             "  echo 'mistral:7b   61e88e884507  4.1 GB  2 weeks ago'\nfi\n");
+        rig.model.confirmOllamaRemove(DevTools::OllamaModel{"llama3:8b", 4'700'000'000, "3 days ago"});
+        QCOMPARE(rig.model.confirmation()->note, "Runs `ollama rm llama3:8b`. You can pull it again.");
+        rig.confirm();
+        QVERIFY(rig.model.runningCleanups().count("ollama:llama3:8b"));
+        rig.finishRun();
+        QCOMPARE(rig.model.message(),
+                 std::optional<QString>("Removed llama3:8b, about 4.7 GB. It can take a moment to show as free."));
+        QCOMPARE(rig.runner->runsOf("ollama"), (std::vector<QStringList>{args({"rm", "llama3:8b"}), args({"list"})}));
+        QVERIFY(rig.model.dev()->ollama().isReady());
+        QCOMPARE(rig.model.dev()->ollama().data().size(), size_t(1));
+    }
+
+    // A catalogue command runs as given, never through a shell, and the folder it cleaned is
+    // measured again.
+    void catalogueCommandRunsAndRemeasures() {
+        Rig rig;
+        rig.h.tree.file("home/.npm/_cacache/content.bin", 4096);
+        rig.script("npm", "[ \"$1 $2 $3\" = 'cache clean --force' ] || exit 9\nrm -rf '" + rig.home(".npm/_cacache") + "'\n");
+        Access::install(rig.model,
+                        testing::snapshotOf(testing::folder(
+                            rig.h.home, {testing::folder(".npm", {testing::file("_cacache", 2'000'000'000)})})));
+        DevTools::FoundCleanup found;
+        found.target.id = "npm";
+        found.target.title = "npm cache";
+        found.target.advice = "Packages download again when needed.";
+        found.target.action = CleanupTarget::Command{"npm", {"cache", "clean", "--force"}};
+        found.path = rig.home(".npm");
+        found.size = 2'000'000'000;
+
+        rig.model.confirmCleanup(found);
+        QCOMPARE(rig.model.confirmation()->title, "Clean up npm cache?");
+        QCOMPARE(rig.model.confirmation()->note, "Runs `npm cache clean --force`. Packages download again when needed.");
+        rig.confirm();
+        QVERIFY(rig.model.runningCleanups().count("npm"));
+        rig.finishRun();
+        QCOMPARE(rig.model.message(), std::optional<QString>("Cleaned npm cache."));
+        QVERIFY(!fs::exists(rig.home(".npm/_cacache")));
+        QCOMPARE(rig.model.snapshot()->root.size, int64_t(0));
+    }
+
+    void uncommittedChangesThroughGit() {
+        Rig rig;
+        const QString repo = QString::fromStdString(rig.h.tree.at("repo"));
+        rig.h.tree.text("repo/a.txt", "a");
+        rig.h.tree.text("repo/b.txt", "b");
+        rig.h.tree.mkdir("plain");
+        QVERIFY(runGit(repo, {"init", "-q"}));
+        QVERIFY(runGit(repo, {"add", "."}));
+        QVERIFY(runGit(repo, {"commit", "-q", "-m", "first"}));
+        StandInTools& tools = *rig.runner;
+
+        QCOMPARE(Access::uncommittedChanges(tools, rig.h.tree.at("plain")), std::nullopt);
+        QCOMPARE(Access::uncommittedChanges(tools, repo.toStdString()), std::optional<int>(0));
+        rig.h.tree.text("repo/a.txt", "changed");
+        rig.h.tree.text("repo/new.txt", "untracked");
+        QCOMPARE(Access::uncommittedChanges(tools, repo.toStdString()), std::optional<int>(2));
+
+        const auto call = tools.calls().back();
+        QCOMPARE(call.tool, "/usr/bin/git");
+        QCOMPARE(call.arguments, QStringList({"-c", "core.fsmonitor=false", "-c", "core.hooksPath=/dev/null", "-C",
+                                              repo, "status", "--porcelain"}));
+        QCOMPARE(call.timeout, 30.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(AppModelCleanupTest)
+#include "app_model_cleanup_test.moc"
