@@ -91,6 +91,29 @@ TEST_F(DeletionGuardTest, Table) {
     EXPECT_EQ(guard.check(Paths::join("/home/me", "")), prot);
 }
 
+// The rules as the other platform's layout names them, unchanged here.
+TEST_F(DeletionGuardTest, TableWithTheOtherPlatformsLayout) {
+    const DeletionGuard guard("/Users/me");
+    const auto prot = std::optional(DeletionGuard::protectedFolder);
+    const Row rows[] = {
+        {"/Users/me", prot},
+        {"/Users/me/", prot},
+        {"/System/Volumes/Data/Users/me/Library", prot},
+        {"/Users/me/.Trash", prot},
+        {"/Users/me/Library/Application Support", prot},
+        {"/Users/me/Library/Containers", prot},
+        {"/Users/me/Library/Caches/SomeApp", std::nullopt},
+        {"/Users/me/../other", DeletionGuard::notPlainAbsolute},
+        {"/Users/me/Downloads/..", DeletionGuard::notPlainAbsolute},
+        {"/Users/me2/file", DeletionGuard::outsideHome},
+        {"/Users", prot, {.outsideHomeAllowed = true}},
+        {"/Applications", prot, {.outsideHomeAllowed = true}},
+        {"/Volumes", prot, {.outsideHomeAllowed = true}},
+        {"/private", prot, {.outsideHomeAllowed = true}},
+    };
+    for (const Row& row : rows) EXPECT_EQ(guard.check(row.path, row.options), row.reason) << '"' << row.path << '"';
+}
+
 TEST_F(DeletionGuardTest, HomeWithDataVolumePrefixIsStoredWithout) {
     EXPECT_EQ(DeletionGuard("/System/Volumes/Data/Users/me").home(), "/Users/me");
     EXPECT_EQ(DeletionGuard("/System/Volumes/Data").home(), "/");

@@ -1,9 +1,13 @@
 #include "core/disk_scanner.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -513,6 +517,74 @@ TEST(DiskScannerOnDisk, CancelledAtTheFirstCheckLeavesNoDescriptorOpen) {
     EXPECT_EQ(result->fileCount, 4200);
     EXPECT_GE(progressCalls, 2);
     EXPECT_EQ(testing::openDescriptorCount(), before);
+}
+
+// Real mounts, made in a private mount namespace of a child process so nothing can outlive the
+// test. Skipped where mounting is not allowed.
+TEST(DiskScannerOnDisk, RealMountsInsideTheRootAreNeitherEnteredNorCounted) {
+    TempTree tree;
+    tree.file("plain/data", 40'000);
+    tree.file("source/data", 40'000);
+    tree.mkdir("bind");
+    tree.mkdir("tmpfs");
+    const int64_t expected = allocated(tree.at("plain/data")) + allocated(tree.at("source/data"));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(77);
+        if (::mount(tree.at("source").c_str(), tree.at("bind").c_str(), nullptr, MS_BIND, nullptr) != 0) ::_exit(77);
+        if (::mount("tmpfs", tree.at("tmpfs").c_str(), "tmpfs", 0, "size=4m") != 0) ::_exit(77);
+        tree.file("tmpfs/data", 40'000);
+        std::vector<std::string> asked;
+        DiskScanner::Options options = withMin(1);
+        options.reuse = [&](const std::string& path) -> std::optional<Node> {
+            asked.push_back(path);
+            return std::nullopt;
+        };
+        const auto result = DiskScanner::scan(tree.path(), options);
+        std::sort(asked.begin(), asked.end());
+        const bool ok = result && result->root.size == expected && result->fileCount == 2 &&
+                        asked == std::vector<std::string>{tree.at("plain"), tree.at("source")};
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "mounting is not allowed here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a bind mount or another file system was entered or counted";
+}
+
+// Root reads every folder, so the walk runs in a child that gave up root (or in the test itself
+// for an ordinary user).
+TEST(DiskScannerOnDisk, UnreadableSubfolderIsLeftOutAndTheWalkGoesOn) {
+    TempTree tree;
+    tree.file("open/data", 40'000);
+    tree.file("locked/data", 40'000);
+    tree.file("later/data", 40'000);
+    const int64_t each = allocated(tree.at("open/data"));
+    for (const char* folder : {"", "open", "later"}) ::chmod(tree.at(folder).c_str(), 0755);
+    ::chmod(tree.at("locked").c_str(), 0);
+    auto walk = [&] {
+        const auto result = DiskScanner::scan(tree.path(), withMin(1));
+        return result && result->root.size == 2 * each && result->fileCount == 2 && !child(result->root, "locked") &&
+               child(result->root, "open") && child(result->root, "later");
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(walk());
+        return;
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(77);
+        if (::access(tree.path().c_str(), R_OK | X_OK) != 0) ::_exit(77);  // a private temporary folder
+        ::_exit(walk() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot drop privileges, or the temporary folder is private";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the locked folder was counted, or the walk stopped at it";
 }
 
 TEST(DiskScannerOnDisk, ThrottledScanGivesTheSameTree) {

@@ -72,13 +72,8 @@ private slots:
         ModelHarness h;
         // The store's folder is a file: every save fails.
         h.tree.text("blocked", "not a folder");
-        ModelServices services = ModelServices::standard();
-        services.clock = h.clock;
-        services.readVolume = [](const std::string&) { return std::optional<VolumeStatus>(); };
+        ModelServices services = marrowfen::testing::testServices(h.clock, h.tree.at("config"));
         services.homeFolder = [&] { return h.home; };
-        services.makePreferences = [folder = h.tree.at("config")] {
-            return std::make_unique<Preferences>(std::make_shared<Platform::UserDefaults>(folder, "settings"));
-        };
         AppModel m(SnapshotStore(h.tree.at("blocked") + "/Snapshots"), std::move(services));
         Access::install(m, snapshotOf(folder(h.home, {file("a", 30'000'000), file("b", 40'000'000)})));
         m.applyEdit(h.home + "/a", [&](Snapshot& s) { return s.remove(h.home + "/a"); });

@@ -51,6 +51,21 @@ using Access = AppModelTestAccess;
 
 namespace testing {
 
+// Services that touch nothing outside the test: settings in `configFolder`, the given clock, no
+// volume, no notification server, no change history, no watched folders. Tests set the rest.
+inline ModelServices testServices(std::shared_ptr<FakeClock> clock, std::string configFolder) {
+    ModelServices services;
+    services.clock = clock;
+    services.readVolume = [](const std::string&) { return std::optional<VolumeStatus>(); };
+    services.hasFullDiskAccess = [] { return true; };
+    services.homeFolder = [] { return std::string("/nonexistent-home"); };
+    services.makePreferences = [configFolder] {
+        return std::make_unique<Preferences>(std::make_shared<Platform::UserDefaults>(configFolder, "settings"));
+    };
+    services.makeDeveloperTools = [clock] { return std::make_unique<DeveloperTools>(nullptr, clock); };
+    return services;
+}
+
 // A model over a temporary store and home folder, with a clock and a volume the test sets.
 struct ModelHarness {
     TempTree tree;
@@ -68,22 +83,12 @@ struct ModelHarness {
         tree.mkdir("store");
         tree.mkdir("config");
         home = homeFolder.value_or(tree.at("home"));
-        ModelServices services = ModelServices::standard();
-        services.clock = clock;
+        ModelServices services = testServices(clock, tree.at("config"));
         services.readVolume = [this](const std::string&) {
             ++volumeReads;
             return reading;
         };
         services.homeFolder = [this] { return home; };
-        // Settings live in the test's own folder, never in the user's.
-        services.makePreferences = [folder = tree.at("config")] {
-            return std::make_unique<Preferences>(std::make_shared<Platform::UserDefaults>(folder, "settings"));
-        };
-        // Nothing reaches the session bus or watches real folders unless a test asks for it.
-        services.notifier = nullptr;
-        services.changeHistory = nullptr;
-        services.followScanRoot = {};
-        services.makeDeveloperTools = [clock = clock] { return std::make_unique<DeveloperTools>(nullptr, clock); };
         if (configure) configure(services);
         model = std::make_unique<AppModel>(SnapshotStore(tree.at("store")), std::move(services));
     }
