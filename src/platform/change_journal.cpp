@@ -35,6 +35,10 @@ constexpr uint64_t sequenceLimit = (uint64_t{1} << 32) - 1;
 // Folders walked between two looks at the event queue during a long walk.
 constexpr size_t drainEvery = 256;
 
+// Pause between two reads of the queue when no replay waits: far too short for the queue to
+// fill (that would take most of a million events a second).
+constexpr int batchMilliseconds = 20;
+
 std::string withoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
@@ -460,6 +464,12 @@ struct ChangeJournal::Run {
                 [[maybe_unused]] ssize_t n = read(wakeFd, &count, sizeof count);
             }
             if (!hold) serveSyncs();
+            if (!hold && !(fds[0].revents & POLLIN)) {
+                // Let a burst gather before reading again (the kernel folds repeated events of one
+                // file); a waiting replay wakes this at once.
+                pollfd waitForReplay{wakeFd, POLLIN, 0};
+                poll(&waitForReplay, 1, batchMilliseconds);
+            }
         }
         std::lock_guard lock(mutex);
         changed.notify_all();

@@ -319,6 +319,28 @@ TEST(DiskScannerRules, CancelledAtTheFirstCheckGivesNothingAndClosesEverything) 
     EXPECT_EQ(disk.openedTotal(), 4);  // "/r/a/b" was being read; nothing after it was opened
 }
 
+TEST(DiskScannerRules, OpenDescriptorsNeverExceedTheDepth) {
+    FakeFolderReader disk;
+    disk.folder("/r");
+    std::vector<std::string> level{"/r"};
+    for (int depth = 1; depth <= 4; ++depth) {
+        std::vector<std::string> next;
+        for (const std::string& parent : level)
+            for (int i = 0; i < 3; ++i) {
+                next.push_back(parent + "/d" + std::to_string(i));
+                disk.folder(next.back());
+                disk.file(next.back() + "/f", 1);
+            }
+        level = next;
+    }
+    const auto result = DiskScanner::scan("/r", withMin(1000), disk);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->fileCount, 3 + 9 + 27 + 81);
+    EXPECT_EQ(disk.openedTotal(), 1 + 3 + 9 + 27 + 81);
+    EXPECT_EQ(disk.mostOpenAtOnce(), 5);  // the root and one folder per level below it
+    EXPECT_EQ(disk.openCount(), 0);
+}
+
 TEST(DiskScannerRules, ListingFailures) {
     {
         SCOPED_TRACE("the root's first listing fails: nothing, not an empty tree");

@@ -93,6 +93,18 @@ TEST(SnapshotStoreListing, OnlyNumberNamedJsonFilesAreListedNewestFirst) {
     EXPECT_EQ(entries[0].url, tree.at("snaps/1700000100.5.json"));
 }
 
+TEST(SnapshotStoreListing, EqualDatesKeepTheFolderOrder) {
+    TempTree tree;
+    for (const char* name : {"100.json", "100.0.json", "1e2.json", "200.json"}) tree.text(std::string("snaps/") + name, "{}");
+    std::vector<std::string> folderOrder;
+    for (const auto& item : fs::directory_iterator(tree.at("snaps")))
+        if (item.path().filename() != "200.json") folderOrder.push_back(item.path().string());
+    const auto entries = SnapshotStore(tree.at("snaps")).entries();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].url, tree.at("snaps/200.json"));
+    EXPECT_EQ((std::vector<std::string>{entries[1].url, entries[2].url, entries[3].url}), folderOrder);
+}
+
 TEST(SnapshotStoreSaving, SaveWritesTheEncoderOutputUnderTheTruncatedDate) {
     TempTree tree;
     const SnapshotStore store(tree.at("deep/er/snaps"));

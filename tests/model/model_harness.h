@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,18 @@ struct AppModelTestAccess {
         m.setSnapshot(nullptr);
         m.raiseRevision();
     }
+    static void scanFinished(AppModel& m, std::optional<Snapshot> s, std::optional<QString> failure,
+                             const CancelFlagRef& flag) {
+        m.scanFinished(std::move(s), std::move(failure), flag);
+    }
+    static bool hasSchedulerCompletion(const AppModel& m) { return bool(m.schedulerCompletion_); }
+    static const BackgroundScheduler* scheduler(const AppModel& m) { return m.scheduler_.get(); }
+    static void setHistoryLoaded(AppModel& m, bool loaded) { m.setHistoryLoaded(loaded); }
+    static void setScanExpectedBytes(AppModel& m, int64_t bytes) { m.setScanExpectedBytes(bytes); }
+    static void setScanStartedAt(AppModel& m, std::optional<Date> date) { m.setScanStartedAt(date); }
+    static void setGrowth(AppModel& m, std::vector<Growth> g) { m.setGrowth(std::move(g)); }
+    static void requestNotificationPermission(AppModel& m) { m.requestNotificationPermission(); }
+    static void refreshNotificationStatus(AppModel& m) { m.refreshNotificationStatus(); }
     static void install(AppModel& m, Snapshot s) {
         m.setSnapshot(std::make_shared<const Snapshot>(std::move(s)));
         m.raiseRevision();

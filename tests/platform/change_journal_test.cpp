@@ -327,3 +327,25 @@ TEST_F(JournalTest, ReplaysFromSeveralThreadsAtOnce) {
 
 }  // namespace
 }  // namespace marrowfen
+
+namespace marrowfen {
+namespace {
+
+TEST_F(JournalTest, ReplayThatCannotCatchUpBeforeTheDeadlineHasNoEnd) {
+    ChangeJournal journal;
+    const uint64_t since = startAndWait(journal);
+    journal.holdEventsForTesting(true);
+    tree.text("d/x", "x");
+    bool done = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(30);
+    const bool started = journal.replay(since, tree.path(), deadline, [&](const ChangeEvent& event) {
+        done |= (event.flags & ChangeFlags::historyDone) != 0;
+    });
+    EXPECT_TRUE(started);
+    EXPECT_FALSE(done);
+    journal.holdEventsForTesting(false);
+    EXPECT_TRUE(replay(journal, since, tree.path()).directories.contains(at("d")));
+}
+
+}  // namespace
+}  // namespace marrowfen

@@ -1,5 +1,6 @@
 #include "support/fake_folder_reader.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace marrowfen::testing {
@@ -56,6 +57,7 @@ int FakeFolderReader::openPath(const std::string& path) {
     const int fd = nextFd_++;
     open_[fd] = Open{path};
     ++opened_;
+    mostOpen_ = std::max(mostOpen_, static_cast<int>(open_.size()));
     return fd;
 }
 

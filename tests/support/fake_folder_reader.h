@@ -40,6 +40,7 @@ public:
 
     int openCount() const { return static_cast<int>(open_.size()); }
     int openedTotal() const { return opened_; }
+    int mostOpenAtOnce() const { return mostOpen_; }
 
     Opened openRoot(const char* path) override;
     int openChild(int parentFd, const char* name) override;
@@ -69,6 +70,7 @@ private:
     std::map<int, Open> open_;
     int nextFd_ = 100;
     int opened_ = 0;
+    int mostOpen_ = 0;
 };
 
 }  // namespace marrowfen::testing

@@ -135,9 +135,13 @@ void AppModel::setLastWarning(std::optional<LastWarning> w) {
     replace(this, lastWarning_, std::move(w), &AppModel::lastWarningChanged);
 }
 void AppModel::setHistoryLoaded(bool l) { assign(this, historyLoaded_, l, &AppModel::historyLoadedChanged); }
-void AppModel::setRevision(int64_t r) { assign(this, revision_, r, &AppModel::revisionChanged); }
+void AppModel::setRevision(int64_t r) {
+    currentRevision_->store(r);
+    assign(this, revision_, r, &AppModel::revisionChanged);
+}
 int64_t AppModel::raiseRevision() {
     ++revision_;
+    currentRevision_->store(revision_);
     emit revisionChanged();
     return revision_;
 }

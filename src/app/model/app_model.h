@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -445,6 +446,9 @@ private:
     // Not part of the observable state.
     ModelServices services_;
     std::unique_ptr<QThreadPool> saves_;  // one thread: edited snapshots reach the writer in revision order
+    // `revision_` as workers may read it: a recompute whose revision is no longer current stops
+    // early, since its results would be dropped anyway.
+    std::shared_ptr<std::atomic<int64_t>> currentRevision_ = std::make_shared<std::atomic<int64_t>>(0);
     std::map<uint64_t, std::unique_ptr<Timer>> delayedCalls_;  // see after()
     uint64_t nextDelayedCall_ = 0;
 };

@@ -36,8 +36,10 @@ struct Derived {
     std::optional<int64_t> baselineFree;
 };
 
-Derived derive(const Snapshot& snapshot, const std::optional<SnapshotStore::Entry>& baselineEntry,
-               const SnapshotStore& store, const std::string& home) {
+// Nothing when `superseded` says the snapshot changed meanwhile (the result would be dropped).
+std::optional<Derived> derive(const Snapshot& snapshot, const std::optional<SnapshotStore::Entry>& baselineEntry,
+                              const SnapshotStore& store, const std::string& home,
+                              const std::function<bool()>& superseded) {
     Derived d;
     d.deviceBackups = DeviceBackups::find(snapshot, home);
     d.worktrees = GitWorktrees::find(snapshot, worktreeMinimum);
@@ -51,6 +53,7 @@ Derived derive(const Snapshot& snapshot, const std::optional<SnapshotStore::Entr
     d.largestFiles = snapshot.largestFiles(largestFilesLimit);
     d.devCleanups = DevTools::cleanups(snapshot, home, devCacheMinimum);
     d.huggingFace = DevTools::huggingFace(snapshot, home);
+    if (superseded()) return std::nullopt;  // spare the baseline's decoding
 
     std::optional<Snapshot> baseline;
     if (baselineEntry) baseline = StoreCalls::load(store, *baselineEntry);  // the error itself is dropped
@@ -106,8 +109,12 @@ void AppModel::recompute() {
     const std::string home = services_.homeFolder();
     QPointer<AppModel> self(this);
 
-    QThreadPool::globalInstance()->start([self, snapshot, entry, store, revision, home] {
-        auto derived = std::make_shared<Derived>(derive(*snapshot, entry, store, home));
+    std::shared_ptr<std::atomic<int64_t>> current = currentRevision_;
+
+    QThreadPool::globalInstance()->start([self, snapshot, entry, store, revision, home, current] {
+        auto result = derive(*snapshot, entry, store, home, [&] { return current->load() != revision; });
+        if (!result) return;
+        auto derived = std::make_shared<Derived>(std::move(*result));
         MainThread::post(self, [derived, entry, revision](AppModel& model) {
             // The snapshot or the baseline changed meanwhile: a newer recompute is on its way.
             if (model.revision_ != revision || model.baselineEntry_ != entry) return;
