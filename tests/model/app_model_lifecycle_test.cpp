@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "model_harness.h"
+#include "platform/desktop/notifications.h"
 #include "support/xdg_guard.h"
 
 using namespace marrowfen;
@@ -34,6 +35,46 @@ Snapshot stored(const std::string& root, double unix) {
 void unreadable(const ModelHarness& h, double unix) {
     std::ofstream(Paths::join(h.storeFolder(), SnapshotStore::fileName(Date::fromUnix(unix)))) << "{ not json";
 }
+
+// Counts permission requests and answers every question with "allowed".
+class CountingNotifier final : public Desktop::Notifier {
+public:
+    int permissionRequests = 0;
+    void post(const Content&) override {}
+    void requestPermission(QObject* context, std::function<void()> done) override {
+        ++permissionRequests;
+        QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
+    }
+    void queryAllowed(QObject* context, std::function<void(bool)> done) override {
+        QMetaObject::invokeMethod(context, [done] { done(true); }, Qt::QueuedConnection);
+    }
+};
+
+// A started model with one stored home snapshot `age` seconds old, a notifier that counts,
+// and the free space given.
+struct Started {
+    std::shared_ptr<CountingNotifier> notifier = std::make_shared<CountingNotifier>();
+    bool access = true;
+    ModelHarness h{std::nullopt, [this](ModelServices& services) {
+                       services.notifier = notifier;
+                       services.hasFullDiskAccess = [this] { return access; };
+                   }};
+    AppModel& model = *h.model;
+
+    Started(std::optional<double> age, int64_t free, bool hasStarted = true) {
+        h.reading = VolumeStatus{"Disk", 500'000'000'000, free};
+        model.prefs()->setHasStarted(hasStarted);
+        if (age) {
+            const Snapshot snapshot = snapshotOf(folder(h.home, {file("big.bin", 3'000'000'000)}), h.clock->now().adding(-*age));
+            std::get<SnapshotStore::Entry>(SnapshotStore(h.storeFolder()).save(snapshot));
+        }
+    }
+    ~Started() {
+        model.cancelScan();
+        settle();
+    }
+    bool scanning() const { return model.scanProgress().has_value(); }
+};
 
 }  // namespace
 
@@ -133,6 +174,87 @@ private slots:
         QCOMPARE(h.model->history(), scanned);
         QCOMPARE(h.model->revision(), revision);
         QVERIFY(!h.model->message());
+    }
+
+    void notStartedLoadsButNeitherScansNorAsks() {
+        Started s(2 * hour, 5'000'000'000, false);
+        s.model.start();
+        settle();
+        QVERIFY(s.model.historyLoaded());
+        QVERIFY(s.model.snapshot());
+        QVERIFY(!s.scanning());
+        QCOMPARE(s.notifier->permissionRequests, 0);
+        s.h.clock->advance(200);
+        QVERIFY(!s.scanning());
+    }
+
+    void lowSpaceAndAnHourStaleScansAtOnce() {
+        Started s(2 * hour, 5'000'000'000);
+        s.model.start();
+        QVERIFY(!s.scanning());  // not before the history is in
+        settle();
+        QVERIFY(s.scanning());
+        QCOMPARE(s.notifier->permissionRequests, 1);
+    }
+
+    void staleForTheIntervalScansAfterThreeMinutes() {
+        Started s(7 * hour, 100'000'000'000);
+        s.model.start();
+        settle();
+        QCOMPARE(s.model.level(), SpaceLevel::ok);
+        QVERIFY(!s.scanning());
+        s.h.clock->advance(179);
+        QVERIFY(!s.scanning());
+        s.h.clock->advance(1);
+        QVERIFY(s.scanning());
+    }
+
+    // The second check reads the interval as set by then.
+    void secondCheckUsesTheIntervalOfThatMoment() {
+        Started s(7 * hour, 100'000'000'000);
+        s.model.start();
+        settle();
+        s.model.prefs()->setScanIntervalHours(12);
+        s.h.clock->advance(180);
+        QVERIFY(!s.scanning());
+    }
+
+    void freshSnapshotNeedsNoScan() {
+        Started s(1 * hour, 100'000'000'000);
+        s.model.start();
+        settle();
+        s.h.clock->advance(181);
+        QVERIFY(!s.scanning());
+        QCOMPARE(s.notifier->permissionRequests, 1);
+    }
+
+    void accessGrantedScansOnce() {
+        Started s(1 * hour, 100'000'000'000);
+        s.access = false;
+        s.model.panelWillShow();
+        QVERIFY(!s.model.hasFullDiskAccess());
+        QVERIFY(!s.scanning());
+        s.access = true;
+        s.model.panelWillShow();
+        QVERIFY(s.model.hasFullDiskAccess());
+        QVERIFY(s.scanning());
+        s.model.cancelScan();
+        s.model.panelWillShow();  // access was already on
+        QVERIFY(!s.scanning());
+    }
+
+    void scopeChangeRescans() {
+        Started s(1 * hour, 100'000'000'000);
+        s.model.start();
+        settle();
+        QVERIFY(!s.scanning());
+        s.model.prefs()->setWarningThresholdGB(30);
+        s.model.preferencesChanged();
+        QVERIFY(!s.scanning());
+        s.model.prefs()->setScope(ScanScope::disk);
+        s.model.preferencesChanged();
+        QVERIFY(s.scanning());
+        s.model.cancelScan();  // not the whole disk of the test machine
     }
 
     void panelWillShowRefreshesTrashAndVolume() {
