@@ -61,7 +61,13 @@ struct Started {
                    }};
     AppModel& model = *h.model;
 
+    int scansStarted = 0;  // a scan may start and finish within one settle()
+
     Started(std::optional<double> age, int64_t free, bool hasStarted = true) {
+        QObject::connect(&model, &AppModel::scanProgressChanged, [this] {
+            if (model.scanProgress() && !wasScanning) ++scansStarted;
+            wasScanning = model.scanProgress().has_value();
+        });
         h.reading = VolumeStatus{"Disk", 500'000'000'000, free};
         model.prefs()->setHasStarted(hasStarted);
         if (age) {
@@ -73,7 +79,9 @@ struct Started {
         model.cancelScan();
         settle();
     }
-    bool scanning() const { return model.scanProgress().has_value(); }
+
+private:
+    bool wasScanning = false;
 };
 
 }  // namespace
@@ -182,18 +190,18 @@ private slots:
         settle();
         QVERIFY(s.model.historyLoaded());
         QVERIFY(s.model.snapshot());
-        QVERIFY(!s.scanning());
         QCOMPARE(s.notifier->permissionRequests, 0);
         s.h.clock->advance(200);
-        QVERIFY(!s.scanning());
+        settle();
+        QCOMPARE(s.scansStarted, 0);
     }
 
     void lowSpaceAndAnHourStaleScansAtOnce() {
         Started s(2 * hour, 5'000'000'000);
         s.model.start();
-        QVERIFY(!s.scanning());  // not before the history is in
+        QCOMPARE(s.scansStarted, 0);  // not before the history is in
         settle();
-        QVERIFY(s.scanning());
+        QCOMPARE(s.scansStarted, 1);
         QCOMPARE(s.notifier->permissionRequests, 1);
     }
 
@@ -202,11 +210,11 @@ private slots:
         s.model.start();
         settle();
         QCOMPARE(s.model.level(), SpaceLevel::ok);
-        QVERIFY(!s.scanning());
+        QCOMPARE(s.scansStarted, 0);
         s.h.clock->advance(179);
-        QVERIFY(!s.scanning());
+        QCOMPARE(s.scansStarted, 0);
         s.h.clock->advance(1);
-        QVERIFY(s.scanning());
+        QCOMPARE(s.scansStarted, 1);
     }
 
     // The second check reads the interval as set by then.
@@ -216,7 +224,7 @@ private slots:
         settle();
         s.model.prefs()->setScanIntervalHours(12);
         s.h.clock->advance(180);
-        QVERIFY(!s.scanning());
+        QCOMPARE(s.scansStarted, 0);
     }
 
     void freshSnapshotNeedsNoScan() {
@@ -224,7 +232,7 @@ private slots:
         s.model.start();
         settle();
         s.h.clock->advance(181);
-        QVERIFY(!s.scanning());
+        QCOMPARE(s.scansStarted, 0);
         QCOMPARE(s.notifier->permissionRequests, 1);
     }
 
@@ -233,27 +241,27 @@ private slots:
         s.access = false;
         s.model.panelWillShow();
         QVERIFY(!s.model.hasFullDiskAccess());
-        QVERIFY(!s.scanning());
+        QCOMPARE(s.scansStarted, 0);
         s.access = true;
         s.model.panelWillShow();
         QVERIFY(s.model.hasFullDiskAccess());
-        QVERIFY(s.scanning());
+        QCOMPARE(s.scansStarted, 1);
         s.model.cancelScan();
         s.model.panelWillShow();  // access was already on
-        QVERIFY(!s.scanning());
+        QCOMPARE(s.scansStarted, 1);
     }
 
     void scopeChangeRescans() {
         Started s(1 * hour, 100'000'000'000);
         s.model.start();
         settle();
-        QVERIFY(!s.scanning());
+        QCOMPARE(s.scansStarted, 0);
         s.model.prefs()->setWarningThresholdGB(30);
         s.model.preferencesChanged();
-        QVERIFY(!s.scanning());
+        QCOMPARE(s.scansStarted, 0);
         s.model.prefs()->setScope(ScanScope::disk);
         s.model.preferencesChanged();
-        QVERIFY(s.scanning());
+        QCOMPARE(s.scansStarted, 1);
         s.model.cancelScan();  // not the whole disk of the test machine
     }
 
