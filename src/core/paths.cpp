@@ -21,8 +21,11 @@ std::string display(std::string_view path, std::string_view home) {
     std::string p = logical(path);
     if (!home.empty()) {
         if (p == home) return "~";
-        if (p.size() > home.size() && std::string_view(p).starts_with(home) && p[home.size()] == '/')
-            return "~" + p.substr(home.size());
+        if (p.size() > home.size() && std::string_view(p).starts_with(home) && p[home.size()] == '/') {
+            std::string out(1, '~');  // not "~" + substr: GCC 12 -O3 warns falsely (-Wrestrict) on that
+            out.append(p, home.size());
+            return out;
+        }
     }
     return p;
 }
