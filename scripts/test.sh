@@ -11,6 +11,8 @@ cmake -S "$here" -B "$here/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARRO
 cmake --build "$here/build-test" -j "$jobs"
 # Tests that talk D-Bus get a private session bus.
 dbus-run-session -- ctest --test-dir "$here/build-test" --output-on-failure -j "$jobs"
+# A tiny run of the scan benchmark: our totals must equal find's, and every peer must run.
+"$here/build-test/bench/scan_bench" --smoke --tree "$here/build-test/bench-smoke-tree"
 
 cmake -S "$here" -B "$here/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARROWFEN_WERROR=ON \
   -DMARROWFEN_CORE_ONLY=ON -DMARROWFEN_SANITIZE=ON -DMARROWFEN_BENCH=OFF

@@ -65,6 +65,13 @@ std::optional<std::string_view> cutParent(std::string_view path) {
     return path.substr(0, slash);
 }
 
+// Like cutParent, but "/x" climbs to "/", so that a tree at the whole-disk root "/" covers
+// everything below it.
+std::optional<std::string_view> treeParent(std::string_view path) {
+    if (path.size() > 1 && path.rfind('/') == 0) return path.substr(0, 1);
+    return cutParent(path);
+}
+
 }  // namespace
 
 uint64_t ChangeLog::currentEventID() { return currentEventID(ChangeJournal::shared()); }
@@ -124,7 +131,7 @@ ChangeLog::Reuse ChangeLog::reuser(const Snapshot& previous, const Changes& chan
             std::optional<std::string_view> candidate = std::string_view(path);
             while (candidate && candidate->size() >= state->rootLength) {
                 if (state->trees.contains(std::string(*candidate))) return std::nullopt;
-                candidate = cutParent(*candidate);
+                candidate = treeParent(*candidate);
             }
         }
         const Node* old = state->previous.node(path);

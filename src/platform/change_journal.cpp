@@ -104,6 +104,7 @@ struct ChangeJournal::Run {
     bool haveRootMount = false;
     uint64_t rootMount = 0;
     int walkDepth = 0;
+    bool rewatchPending = false;  // a queue overflow may have lost folder events
 
     // Shared, under `mutex`.
     mutable std::mutex mutex;
@@ -256,7 +257,9 @@ struct ChangeJournal::Run {
     // is reported as a tree from now on. Skipped: gone, unreadable or not a folder.
     std::pair<Added, int> addWatch(int parentWd, std::string_view name, const std::string& path) {
         if (watches.size() >= budget) return {Added::unwatched, -1};
-        const int wd = inotify_add_watch(inotifyFd, path.c_str(), watchMask);
+        // The root itself may be a link, followed as the scanner follows it.
+        const uint32_t mask = parentWd < 0 ? watchMask & ~IN_DONT_FOLLOW : watchMask;
+        const int wd = inotify_add_watch(inotifyFd, path.c_str(), mask);
         if (wd < 0) return {errno == ENOSPC ? Added::unwatched : Added::skipped, -1};
         auto [it, inserted] = watches.try_emplace(wd);
         if (!inserted) detach(wd);  // the same folder met again under a new name
@@ -305,7 +308,8 @@ struct ChangeJournal::Run {
         while (!queue.empty() && !isStopping()) {
             auto [wd, folder] = std::move(queue.front());
             queue.pop_front();
-            const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int noFollow = wd == rootWd ? 0 : O_NOFOLLOW;
+            const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | noFollow);
             if (fd < 0) continue;
             DIR* dir = fdopendir(fd);
             if (!dir) {
@@ -343,6 +347,10 @@ struct ChangeJournal::Run {
             std::lock_guard lock(mutex);
             overflowSeq = nextSeq();
             ++overflows;
+            // Lost events may have created, moved or removed folders, so the watches no longer
+            // match the tree: no identifier is handed out until they are rebuilt.
+            covering = false;
+            rewatchPending = true;
             return;
         }
         auto it = watches.find(event.wd);
@@ -395,6 +403,31 @@ struct ChangeJournal::Run {
         }
     }
 
+    // Watches the whole root (again, after an overflow), then lets identifiers be handed out.
+    // Outermost level only: never called while events are being handled.
+    void cover() {
+        do {
+            rewatchPending = false;
+            const std::unordered_map<int, Watch> previous = std::move(watches);
+            watches.clear();
+            {
+                std::lock_guard lock(mutex);
+                unwatched.clear();
+            }
+            WalkQueue queue;
+            rootWd = enqueue(queue, -1, root, root);
+            walk(std::move(queue));
+            // Folders no longer reached (gone or moved away while events were lost).
+            for (const auto& [wd, watch] : previous)
+                if (!watches.contains(wd)) inotify_rm_watch(inotifyFd, wd);
+            setWatchCount();
+        } while (rewatchPending && !isStopping());
+        std::lock_guard lock(mutex);
+        // A root that could not be watched at all never covers: every scan reads in full.
+        covering = rootWd >= 0 && !rootGone && unwatched.count(root) == 0;
+        changed.notify_all();
+    }
+
     void loseRoot() {
         std::lock_guard lock(mutex);
         rootGone = true;
@@ -427,6 +460,7 @@ struct ChangeJournal::Run {
             target = syncRequested;
         }
         drain();
+        if (rewatchPending) cover();
         std::lock_guard lock(mutex);
         syncServed = std::max(syncServed, target);
         changed.notify_all();
@@ -439,15 +473,7 @@ struct ChangeJournal::Run {
             rootDevice = makedev(info.stx_dev_major, info.stx_dev_minor);
             haveRootMount = (info.stx_mask & STATX_MNT_ID) != 0;
             rootMount = info.stx_mnt_id;
-            WalkQueue queue;
-            rootWd = enqueue(queue, -1, root, root);
-            walk(std::move(queue));
-        }
-        {
-            std::lock_guard lock(mutex);
-            // A root that could not be watched at all never covers: every scan reads in full.
-            covering = rootWd >= 0 && !rootGone && unwatched.count(root) == 0;
-            changed.notify_all();
+            cover();
         }
         while (true) {
             bool hold;
@@ -528,7 +554,11 @@ bool ChangeJournal::start(const std::string& root) {
 }
 
 bool ChangeJournal::retarget(const std::string& root) {
-    if (auto run = current(); run && run->root == withoutTrailingSlashes(root)) return true;
+    if (auto run = current(); run && run->root == withoutTrailingSlashes(root)) {
+        std::lock_guard lock(run->mutex);
+        // A run that lost its root (moved away, replaced) is started over.
+        if (!run->rootGone) return true;
+    }
     return start(root);
 }
 

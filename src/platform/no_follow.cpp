@@ -29,9 +29,14 @@ std::string joinPieces(const std::vector<std::string>& parts, size_t count) {
     return out.empty() ? "/" : out;
 }
 
+// Folders on the way are opened as paths only: like a path-based walk, passing through needs
+// search permission, not the right to list.
+constexpr int kOnTheWay = O_PATH;
+constexpr int kToList = O_RDONLY;
+
 // Opens a child folder of `dir`; ELOOP when it is a link (whatever the kernel says first).
-int openChild(int dir, const std::string& name) {
-    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+int openChild(int dir, const std::string& name, int access) {
+    const int fd = ::openat(dir, name.c_str(), access | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) return fd;
     const int saved = errno;
     struct stat st {};
@@ -53,7 +58,7 @@ int walk(const std::vector<std::string>& parts, size_t count, std::string_view t
         bool inside = true;
         for (size_t i = 0; i < trustedParts.size() && inside; ++i) inside = parts[i] == trustedParts[i];
         if (inside) {
-            fd = ::open(std::string(trusted).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            fd = ::open(std::string(trusted).c_str(), kOnTheWay | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0) {
                 if (failedAt) *failedAt = std::string(trusted);
                 return -1;
@@ -62,14 +67,14 @@ int walk(const std::vector<std::string>& parts, size_t count, std::string_view t
         }
     }
     if (fd < 0) {
-        fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd = ::open("/", kOnTheWay | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
             if (failedAt) failedAt->assign(1, '/');  // not = "/": GCC 12 -O3 warns falsely (-Wrestrict)
             return -1;
         }
     }
     for (size_t i = start; i < count; ++i) {
-        const int next = openChild(fd, parts[i]);
+        const int next = openChild(fd, parts[i], kOnTheWay);
         const int saved = errno;
         ::close(fd);
         if (next < 0) {
@@ -112,7 +117,7 @@ int openFolder(std::string_view path, std::string_view trusted, std::string* fai
         errno = parent.error;
         return -1;
     }
-    const int fd = openChild(parent.fd, parent.name);
+    const int fd = openChild(parent.fd, parent.name, kToList);
     const int saved = errno;
     ::close(parent.fd);
     if (fd < 0) {

@@ -19,10 +19,12 @@ struct Parent {
 };
 
 // `path` must be absolute, without "." or ".." components (repeated slashes are fine) and
-// not "/" itself. The caller closes `fd`.
+// not "/" itself. The caller closes `fd`. It is an O_PATH descriptor: good as the folder of
+// *at calls (openat, fstatat, unlinkat, renameat2), not for listing.
 Parent openParent(std::string_view path, std::string_view trusted);
 
-// Opens `path` itself as a folder the same way (ELOOP when it, or a component, is a link).
+// Opens `path` itself as a folder the same way, readable so it can be listed (ELOOP when it,
+// or a component, is a link).
 // Returns the descriptor or -1 with errno set; `failedAt` names the component that failed.
 int openFolder(std::string_view path, std::string_view trusted, std::string* failedAt = nullptr);
 

@@ -168,7 +168,10 @@ Trash::Result Trash::moveToTrash(std::string_view path) const {
             dropInfo();  // an item without info, left by someone else: keep it, try another name
             continue;
         }
-        if (!writeAll(infoFile.fd, contents) || ::fsync(infoFile.fd) != 0) {
+        // The info's entry in info/ made durable too, before the item can arrive in files/:
+        // otherwise a crash could keep the rename and lose the info.
+        if (!writeAll(infoFile.fd, contents) || ::fsync(infoFile.fd) != 0 ||
+            (::fsync(info.fd) != 0 && errno != EINVAL)) {
             const int error = errno ? errno : EIO;
             dropInfo();
             return failure(error, describe("Couldn't write the Trash information", error));

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 namespace marrowfen::Platform {

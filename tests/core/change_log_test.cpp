@@ -220,6 +220,10 @@ TEST(ChangeLogReuser, WholeDiskRoot) {
     const auto trees = ChangeLog::reuser(previous, {{}, {"/a"}});
     EXPECT_EQ(trees("/a/b/c"), std::nullopt);
     EXPECT_TRUE(trees("/c"));
+
+    // A tree at the root itself (a new hard link, the root's own permissions) covers all.
+    const auto whole = ChangeLog::reuser(previous, {{}, {"/"}});
+    for (const char* path : {"/a", "/a/b", "/a/b/c", "/c"}) EXPECT_EQ(whole(path), std::nullopt) << path;
 }
 
 TEST(ChangeLogReuser, KeepsItsOwnCopies) {

@@ -228,6 +228,34 @@ TEST_F(CleanupTest, PermissionFailuresReportWhatWentBefore) {
     EXPECT_TRUE(fs::exists(at("two/rootfile")));
 }
 
+// Folders on the way need only be searchable, as for any path-based removal: a folder the
+// user may pass through but not list does not stop the deletion of what lies below it.
+TEST_F(CleanupTest, SearchOnlyFolderOnTheWay) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to drop privileges";
+    chmod(tree.path().c_str(), 0755);
+    tree.text("home/pass/inner/file", "x");
+    tree.text("home/pass/inner/sub/deep", "y");
+    for (const char* p : {"home", "home/pass/inner", "home/pass/inner/sub", "home/pass/inner/sub/deep"})
+        chown(tree.at(p).c_str(), 65534, 65534);
+    chmod(at("pass").c_str(), 0711);  // root's, searchable by others, not listable
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = 9;
+        if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0) {
+            const DeletionGuard guard(home);
+            code = Cleanup::deletePath(at("pass/inner/file"), guard) ? 1 : 0;
+            if (code == 0) code = Cleanup::deleteContents(at("pass/inner/sub"), guard) ? 2 : 0;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(at("pass/inner/file")));
+    EXPECT_TRUE(fs::is_empty(at("pass/inner/sub")));
+}
+
 TEST(CleanupPermissions, IsPermissionError) {
     EXPECT_TRUE(Cleanup::isPermissionError(EACCES));
     EXPECT_TRUE(Cleanup::isPermissionError(EPERM));

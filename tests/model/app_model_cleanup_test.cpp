@@ -1,6 +1,5 @@
 // The clean-up runner and the tool-run clean-ups: order of steps, result lines, Docker,
 // Ollama, catalogue commands and git worktree removal, with stand-in tools and real git.
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -9,71 +8,21 @@
 #include <filesystem>
 
 #include "app/model/developer_tools.h"
-#include "model_harness.h"
-#include "stand_in_tools.h"
+#include "cleanup_rig.h"
 
 using namespace marrowfen;
+using marrowfen::testing::args;
+using marrowfen::testing::file;
+using marrowfen::testing::folder;
+using marrowfen::testing::snapshotOf;
 using marrowfen::testing::ModelHarness;
+using marrowfen::testing::Rig;
+using marrowfen::testing::runGit;
 using marrowfen::testing::StandInTools;
 namespace fs = std::filesystem;
 
 Q_DECLARE_METATYPE(std::optional<int64_t>)
 
-namespace {
-
-const QLocale english("en_US");
-
-// A model whose outside tools are the stand-ins in `bin`.
-struct Rig {
-    marrowfen::testing::TempTree tools;
-    std::string bin = tools.at("bin");
-    std::shared_ptr<StandInTools> runner = std::make_shared<StandInTools>(bin);
-    ModelHarness h{std::nullopt, [this](ModelServices& services) {
-                       services.toolRunner = runner;
-                       services.makeDeveloperTools = [runner = runner, clock = services.clock] {
-                           return std::make_unique<DeveloperTools>(runner, clock);
-                       };
-                   }};
-    AppModel& model = *h.model;
-
-    Rig() {
-        tools.mkdir("bin");
-        QLocale::setDefault(english);
-        h.reading = VolumeStatus{"Disk", 500'000'000'000, 100'000'000'000};
-    }
-    void script(const std::string& name, const std::string& body) const {
-        marrowfen::testing::standInScript(tools, "bin", name, body);
-    }
-    std::string home(const std::string& relative) const { return Paths::join(h.home, relative); }
-
-    // Lets a started run reach its one-second wait, then goes past it: the identifier is
-    // released and the result line written.
-    void finishRun() {
-        QTRY_VERIFY_WITH_TIMEOUT(h.clock->pendingTimers() > 0, 20000);
-        h.clock->advance(1.0);
-    }
-    void confirm() {
-        QVERIFY(model.confirmation().has_value());
-        auto perform = model.confirmation()->perform;
-        model.setConfirmation(std::nullopt);  // the card clears itself before it acts
-        perform();
-    }
-};
-
-QStringList args(std::initializer_list<const char*> list) {
-    QStringList out;
-    for (const char* item : list) out << QString::fromUtf8(item);
-    return out;
-}
-
-bool runGit(const QString& folder, const QStringList& arguments) {
-    QProcess git;
-    git.setWorkingDirectory(folder);
-    git.start("/usr/bin/git", QStringList{"-c", "user.name=Test", "-c", "user.email=test@example.com"} + arguments);
-    return git.waitForFinished(30000) && git.exitStatus() == QProcess::NormalExit && git.exitCode() == 0;
-}
-
-}  // namespace
 
 class AppModelCleanupTest : public QObject {
     Q_OBJECT
@@ -84,8 +33,8 @@ private slots:
     void runnerKeepsItsOrder() {
         Rig rig;
         rig.h.tree.mkdir("home/cache");
-        Access::install(rig.model, testing::snapshotOf(testing::folder(
-                                       rig.h.home, {testing::folder("cache", {testing::file("big.bin", 900'000'000)})})));
+        Access::install(rig.model, snapshotOf(folder(
+                                       rig.h.home, {folder("cache", {file("big.bin", 900'000'000)})})));
         const int64_t revision = rig.model.revision();
 
         std::atomic<bool> offMain = false;
@@ -191,8 +140,8 @@ private slots:
             Rig rig;
             rig.h.tree.text("home/blob", "not a folder any more");
             Access::install(rig.model,
-                            testing::snapshotOf(testing::folder(
-                                rig.h.home, {testing::folder("blob", {testing::file("part", 5'000'000'000)})})));
+                            snapshotOf(folder(
+                                rig.h.home, {folder("blob", {file("part", 5'000'000'000)})})));
             Access::CleanupRun run;
             run.id = "blob";
             run.label = "Deleted blob";
@@ -352,8 +301,8 @@ private slots:
         rig.h.tree.file("home/.npm/_cacache/content.bin", 4096);
         rig.script("npm", "[ \"$1 $2 $3\" = 'cache clean --force' ] || exit 9\nrm -rf '" + rig.home(".npm/_cacache") + "'\n");
         Access::install(rig.model,
-                        testing::snapshotOf(testing::folder(
-                            rig.h.home, {testing::folder(".npm", {testing::file("_cacache", 2'000'000'000)})})));
+                        snapshotOf(folder(
+                            rig.h.home, {folder(".npm", {file("_cacache", 2'000'000'000)})})));
         DevTools::FoundCleanup found;
         found.target.id = "npm";
         found.target.title = "npm cache";

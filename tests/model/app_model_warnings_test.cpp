@@ -1,7 +1,6 @@
 // Low-space warnings: thresholds, repeats and hysteresis on a fake clock, the texts, the
 // rescan after a warning, the notification permission and clicks.
 
-#include <QDBusConnection>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -10,7 +9,6 @@
 #include <limits>
 #include <vector>
 
-#include "fake_notification_server.h"
 #include "model_harness.h"
 #include "platform/desktop/notifications.h"
 
@@ -291,42 +289,6 @@ private slots:
         emit w.notifier->clicked();  // already on the Overview: only the window comes forward
         QCOMPARE(tabs.size(), 1);
         QCOMPARE(shows.size(), 2);
-    }
-
-    // The whole way: a warning reaches a notification server on the bus, its click comes back.
-    void warningReachesTheServerAndItsClickComesBack() {
-        if (!QDBusConnection::sessionBus().isConnected()) QSKIP("needs a session bus (run under dbus-run-session)");
-        marrowfen::testing::FakeNotificationServer server;
-        QVERIFY(server.start());
-        auto notifier = std::make_shared<Desktop::DBusNotifier>(QStringLiteral("Marrowfen"));
-        ModelHarness h(std::nullopt, [notifier](ModelServices& s) {
-            s.notifier = notifier;
-            s.changeHistory = nullptr;
-            s.followScanRoot = nullptr;
-        });
-        AppModel& m = *h.model;
-        h.reading = VolumeStatus{"data", 500 * GB, 19 * GB};
-        m.refreshVolume();
-        QTRY_COMPARE(server.received.size(), 1);
-        QCOMPARE(server.received[0].summary, low);
-        QCOMPARE(server.received[0].body, QStringLiteral("Only 19 GB left on data. Click to see what's using space."));
-
-        Access::refreshNotificationStatus(m);
-        QTest::qWait(100);
-        QVERIFY(m.notificationsAllowed());
-
-        m.setTab(Tab::developer);
-        QSignalSpy shows(&m, &AppModel::userInterfaceRequested);
-        QTest::qWait(50);  // the id of the posted notification comes back with the reply
-        server.invokeAction(server.received[0].id, QStringLiteral("default"));
-        QTRY_COMPARE(shows.size(), 1);
-        QCOMPARE(m.tab(), Tab::overview);
-
-        server.stop();
-        Access::refreshNotificationStatus(m);
-        QTRY_VERIFY(!m.notificationsAllowed());
-        m.sendTestNotification();  // nobody listens: nothing breaks
-        QTest::qWait(50);
     }
 };
 

@@ -263,6 +263,16 @@ private slots:
         QCOMPARE(dev.ollama().kind(), Kind::notRunning);
         QCOMPARE(dev.dockerReclaimable(), 0);
     }
+
+    void realDockerClientWithoutEngineIsNotRunning() {
+        if (!Shell::which("docker")) QSKIP("no docker client on the search path");
+        DeveloperTools dev;  // the real runner and search path
+        auto done = dev.refreshDocker();
+        QTRY_VERIFY_WITH_TIMEOUT(done.isFinished(), 40000);
+        if (dev.docker().kind() == Kind::ready) QSKIP("a Docker engine answers on this machine");
+        QCOMPARE(dev.docker().kind(), Kind::notRunning);
+        QCOMPARE(dev.dockerReclaimable(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(DeveloperToolsTest)

@@ -1,4 +1,5 @@
-// The D-Bus notifier against a recording server on the private session bus.
+// The D-Bus notifier against a recording server on the private session bus, alone and under
+// the model. Only this test owns the notification service's name, so parallel tests don't meet.
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -8,12 +9,15 @@
 #include <memory>
 #include <optional>
 
+#include "model_harness.h"
 #include "platform/desktop/notifications.h"
 #include "fake_notification_server.h"
 
 using marrowfen::Desktop::DBusNotifier;
 using marrowfen::Desktop::Notifier;
 using marrowfen::testing::FakeNotificationServer;
+using namespace marrowfen;
+using marrowfen::testing::ModelHarness;
 
 class NotificationsTest : public QObject {
     Q_OBJECT
@@ -149,6 +153,40 @@ private slots:
         server->invokeAction(id, QStringLiteral("default"));
         QTest::qWait(100);
         QCOMPARE(clicks.size(), 1);
+    }
+    // The whole way: a warning reaches a notification server on the bus, its click comes back.
+    void warningReachesTheServerAndItsClickComesBack() {
+        FakeNotificationServer& bus = *server;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        auto notifier = std::make_shared<DBusNotifier>(QStringLiteral("Marrowfen"));
+        ModelHarness h(std::nullopt, [notifier](ModelServices& s) {
+            s.notifier = notifier;
+            s.changeHistory = nullptr;
+            s.followScanRoot = nullptr;
+        });
+        AppModel& m = *h.model;
+        h.reading = VolumeStatus{"data", 500'000'000'000, 19'000'000'000};
+        m.refreshVolume();
+        QTRY_COMPARE(bus.received.size(), 1);
+        QCOMPARE(bus.received[0].summary, QStringLiteral("Disk space is running low"));
+        QCOMPARE(bus.received[0].body, QStringLiteral("Only 19 GB left on data. Click to see what's using space."));
+
+        Access::refreshNotificationStatus(m);
+        QTest::qWait(100);
+        QVERIFY(m.notificationsAllowed());
+
+        m.setTab(Tab::developer);
+        QSignalSpy shows(&m, &AppModel::userInterfaceRequested);
+        QTest::qWait(50);  // the id of the posted notification comes back with the reply
+        bus.invokeAction(bus.received[0].id, QStringLiteral("default"));
+        QTRY_COMPARE(shows.size(), 1);
+        QCOMPARE(m.tab(), Tab::overview);
+
+        bus.stop();
+        Access::refreshNotificationStatus(m);
+        QTRY_VERIFY(!m.notificationsAllowed());
+        m.sendTestNotification();  // nobody listens: nothing breaks
+        QTest::qWait(50);
     }
 };
 

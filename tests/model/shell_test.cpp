@@ -61,6 +61,10 @@ private slots:
         QTest::addRow("stdin is at end of file") << QByteArray("cat; echo done") << 0 << "done\n" << "";
         QTest::addRow("invalid UTF-8 is replaced") << QByteArray("printf 'a\\377b\\n'") << 0
                                                    << QString::fromUtf8("a\xEF\xBF\xBD" "b\n") << "";
+        // A cut-off character is one U+FFFD, not one per byte; a leading byte-order mark stays.
+        QTest::addRow("ill-formed sequences, one U+FFFD each")
+            << QByteArray("printf '\\357\\273\\277a\\342\\202z\\360\\237\\230\\200\\355\\240\\200\\360\\237\\230\\n'") << 0
+            << QStringView(u"\uFEFFa\uFFFDz\U0001F600\uFFFD\uFFFD\uFFFD\uFFFD\n").toString() << "";
         QTest::addRow("arguments reach the tool one for one")
             << QByteArray("printf '[%s]' \"$@\"") << 0 << "[two words][$HOME][;rm -rf x]" << "";
     }

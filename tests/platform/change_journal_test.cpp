@@ -210,6 +210,9 @@ TEST_F(JournalTest, QueueOverflowMakesEarlierIdentifiersUnreliable) {
     journal.holdEventsForTesting(true);
     // Two events per file (create, modify): more than the queue holds.
     for (long long i = 0; i < queueLimit; ++i) tree.text("burst/f" + std::to_string(i), "x");
+    // Their events are lost with the overflow: the watches must still follow.
+    tree.mkdir("late");
+    fs::rename(at("d/e"), at("d/moved"));
     journal.holdEventsForTesting(false);
 
     const Replayed changes = replay(journal, since, tree.path());
@@ -219,10 +222,13 @@ TEST_F(JournalTest, QueueOverflowMakesEarlierIdentifiersUnreliable) {
 
     // Identifiers taken after the overflow are reliable again.
     const uint64_t after = journal.currentEventID();
+    EXPECT_NE(after, 0u);
     tree.text("d/x", "x");
+    tree.text("late/x", "x");
+    tree.text("d/moved/x", "x");
     const Replayed fine = replay(journal, after, tree.path());
     EXPECT_EQ(fine.flags, 0u);
-    EXPECT_TRUE(fine.directories.contains(at("d")));
+    EXPECT_EQ(fine.directories, (std::set<std::string>{at("d"), at("late"), at("d/moved")}));
 }
 
 TEST_F(JournalTest, ForgottenHistoryIsUnreliable) {
@@ -283,6 +289,16 @@ TEST_F(JournalTest, LosingTheRootMakesEverythingUnreliable) {
     EXPECT_TRUE(journal.retarget(at("a-moved")));
     EXPECT_TRUE(eventually([&] { return journal.currentEventID() != 0; }));
     EXPECT_EQ(journal.stats().root, at("a-moved"));
+
+    // A folder put where the lost root was is watched when retargeted on the same path.
+    fs::rename(at("a-moved"), at("a-moved-again"));
+    tree.mkdir("a-moved/new");
+    EXPECT_TRUE(eventually([&] { return journal.currentEventID() == 0; }));
+    EXPECT_TRUE(journal.retarget(at("a-moved")));
+    uint64_t fresh = 0;
+    EXPECT_TRUE(eventually([&] { return (fresh = journal.currentEventID()) != 0; }));
+    tree.text("a-moved/new/x", "x");
+    EXPECT_EQ(replay(journal, fresh, at("a-moved")).directories, (std::set<std::string>{at("a-moved/new")}));
 }
 
 TEST_F(JournalTest, MissingRootNeverCovers) {
@@ -306,6 +322,17 @@ TEST_F(JournalTest, LinksAreNotFollowed) {
     ASSERT_TRUE(other.start(small.path()));
     ASSERT_TRUE(eventually([&] { return other.currentEventID() != 0; }));
     EXPECT_EQ(other.stats().watches, 1u);
+
+    // A link given as the root itself is followed, as the scanner follows it.
+    small.symlink(at("a"), "root-link");
+    ChangeJournal linked;
+    ASSERT_TRUE(linked.start(small.at("root-link")));
+    uint64_t id = 0;
+    ASSERT_TRUE(eventually([&] { return (id = linked.currentEventID()) != 0; }));
+    EXPECT_EQ(linked.stats().watches, 3u);
+    tree.text("a/b/c/x", "x");
+    EXPECT_EQ(replay(linked, id, small.at("root-link")).directories,
+              (std::set<std::string>{small.at("root-link/b/c")}));
 }
 
 TEST_F(JournalTest, ReplaysFromSeveralThreadsAtOnce) {

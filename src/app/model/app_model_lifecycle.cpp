@@ -6,7 +6,6 @@
 #include "app/model/app_model.h"
 #include "app/model/cleanup_texts.h"
 #include "app/model/main_thread.h"
-#include "platform/platform.h"
 
 namespace marrowfen {
 namespace {
@@ -97,10 +96,7 @@ void AppModel::panelWillShow() {
 void AppModel::preferencesChanged() {
     scheduleBackgroundScans();
     refreshVolume();
-    if (!prefs_->hasStarted() || !snapshot_ || scanProgress_) return;
-    const std::string root =
-        prefs_->scope() == ScanScope::disk ? Platform::wholeDiskRoot() : services_.homeFolder();
-    if (snapshot_->rootPath() != root) scan();
+    if (prefs_->hasStarted() && snapshot_ && snapshot_->rootPath() != scanRoot() && !scanProgress_) scan();
 }
 
 void AppModel::begin() {

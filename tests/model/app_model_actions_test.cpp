@@ -1,0 +1,410 @@
+// Every clean-up that deletes or moves files itself, against real files in a temporary home:
+// the Trash, device backups, worktrees, catalogue folders, single items and moves to the Trash.
+#include <QDir>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "cleanup_rig.h"
+#include "core/git_worktrees.h"
+
+using namespace marrowfen;
+using marrowfen::testing::args;
+using marrowfen::testing::file;
+using marrowfen::testing::folder;
+using marrowfen::testing::Rig;
+using marrowfen::testing::runGit;
+using marrowfen::testing::snapshotOf;
+namespace fs = std::filesystem;
+
+Q_DECLARE_METATYPE(std::optional<int64_t>)
+
+namespace {
+
+std::set<std::string> names(const std::string& folderPath) {
+    std::set<std::string> out;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folderPath, error)) out.insert(entry.path().filename().string());
+    return out;
+}
+
+// A Trash with a file, a folder and a hidden item, each with its record; the snapshot shows
+// it at 2 GB.
+void fillTrash(Rig& rig) {
+    for (const std::string name : {"report.pdf", ".hidden"}) {
+        rig.h.tree.file("home/.local/share/Trash/files/" + name, 4096);
+        rig.h.tree.text("home/.local/share/Trash/info/" + name + ".trashinfo", "[Trash Info]\nPath=/x\n");
+    }
+    rig.h.tree.file("home/.local/share/Trash/files/old project/src/main.c", 4096);
+    rig.h.tree.text("home/.local/share/Trash/info/old project.trashinfo", "[Trash Info]\nPath=/y\n");
+    Node trash = folder("Trash", {folder("files", {file("report.pdf", 2'000'000'000)})});
+    Access::install(rig.model, snapshotOf(folder(rig.h.home, {folder(".local", {folder("share", {trash})}),
+                                                             folder("Videos", {file("a.mkv", 3'000'000'000)})})));
+}
+
+}  // namespace
+
+class AppModelActionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void emptyTrashClearsFilesAndInfo() {
+        Rig rig;
+        fillTrash(rig);
+        const std::string trash = rig.home(".local/share/Trash");
+        rig.model.confirmEmptyTrash();
+        QCOMPARE(rig.model.confirmation()->subject, QString::fromUtf8("Everything in the Trash \u00B7 2 GB"));
+        rig.confirm();
+        QVERIFY(rig.model.runningCleanups().count("trash"));
+        rig.finishRun();
+        QCOMPARE(rig.model.message().value_or("-"), "Emptied the Trash.");
+        QVERIFY(names(trash + "/files").empty());
+        QVERIFY(names(trash + "/info").empty());  // no record outlives its item
+        QVERIFY(fs::is_directory(trash + "/files") && fs::is_directory(trash + "/info"));
+        QVERIFY(rig.model.snapshot()->node(trash) == nullptr);
+        QVERIFY(rig.model.snapshot()->root.size < 3'001'000'000);
+        QVERIFY(rig.runner->calls().empty());  // no outside tool
+    }
+
+    // Without access the desktop's trash service empties it. A large Trash that frees no
+    // visible space means items stayed behind; with no Trash in the snapshot nothing is
+    // expected, so that line cannot come.
+    void emptyTrashWithoutAccessAsksTheFileManager_data() {
+        QTest::addColumn<bool>("trashInSnapshot");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("2 GB shown, nothing freed")
+            << true
+            << "Some items, like hidden ones, are still in the Trash. Turn on Full Disk Access so Marrowfen can remove them.";
+        QTest::addRow("no Trash shown") << false << "Emptied the Trash.";
+    }
+    void emptyTrashWithoutAccessAsksTheFileManager() {
+        QFETCH(bool, trashInSnapshot);
+        QFETCH(QString, message);
+        Rig rig;
+        fillTrash(rig);
+        if (!trashInSnapshot) Access::install(rig.model, snapshotOf(folder(rig.h.home, {})));
+        const std::string trash = rig.home(".local/share/Trash");
+        rig.script("gio", "[ \"$1 $2\" = 'trash --empty' ] || exit 9\nrm -rf '" + trash + "/files/'* '" + trash +
+                              "/files/'.[!.]* '" + trash + "/info/'* '" + trash + "/info/'.[!.]*\n");
+        rig.model.confirmEmptyTrash();
+        // The probe is asked when the user confirms, not when the card was made.
+        rig.access = false;
+        rig.confirm();
+        rig.finishRun();
+        QCOMPARE(rig.model.message().value_or("-"), message);
+        QVERIFY(!rig.model.messageAction());
+        QCOMPARE(rig.runner->runsOf("gio"), std::vector<QStringList>{args({"trash", "--empty"})});
+        QVERIFY(names(trash + "/files").empty());
+        QVERIFY(names(trash + "/info").empty());
+    }
+
+    void fileManagerEmptyingOutcomes_data() {
+        QTest::addColumn<int64_t>("expected");
+        QTest::addColumn<int64_t>("freed");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("kind");  // -1: success
+        const int fda = int(CleanupFailure::Kind::needsFullDiskAccess);
+        QTest::addRow("1 GB expected never asks for access") << int64_t(1'000'000'000) << int64_t(0) << "exit 0\n" << -1;
+        QTest::addRow("2 GB expected, 0.9 GB freed") << int64_t(2'000'000'000) << int64_t(900'000'000) << "exit 0\n"
+                                                     << fda;
+        QTest::addRow("2 GB expected, 1 GB freed") << int64_t(2'000'000'000) << int64_t(1'000'000'000) << "exit 0\n"
+                                                   << -1;
+        QTest::addRow("refused with -1743") << int64_t(0) << int64_t(0) << "echo 'execution error (-1743)' >&2\nexit 1\n"
+                                            << int(CleanupFailure::Kind::needsFinderPermission);
+        QTest::addRow("not authorized") << int64_t(0) << int64_t(0) << "echo 'Not Authorized to send' >&2\nexit 1\n"
+                                        << int(CleanupFailure::Kind::needsFinderPermission);
+        QTest::addRow("other failure") << int64_t(0) << int64_t(0)
+                                       << "echo 'gio: Unable to find or create trash directory' >&2\nexit 2\n"
+                                       << int(CleanupFailure::Kind::other);
+    }
+    void fileManagerEmptyingOutcomes() {
+        QFETCH(int64_t, expected);
+        QFETCH(int64_t, freed);
+        QFETCH(QString, script);
+        QFETCH(int, kind);
+        Rig rig;
+        rig.script("gio", script.toStdString());
+        int reads = 0;
+        auto readVolume = [&](const std::string&) {
+            return std::optional<VolumeStatus>(VolumeStatus{"Disk", 500'000'000'000, 10'000'000'000 + (reads++ ? freed : 0)});
+        };
+        const auto failure = Access::emptyTrashWithFileManager(*rig.runner, readVolume, expected);
+        QCOMPARE(failure ? int(failure->kind) : -1, kind);
+        if (kind == int(CleanupFailure::Kind::other))
+            QCOMPARE(failure->text, std::string("gio: Unable to find or create trash directory"));
+    }
+
+    void missingFileManagerIsOneLine() {
+        Rig rig;
+        const auto failure = Access::emptyTrashWithFileManager(
+            *rig.runner, [](const std::string&) { return std::optional<VolumeStatus>(); }, 0);
+        QCOMPARE(failure, CleanupFailure::other("couldn't reach the file manager."));
+    }
+
+    void deleteBackup() {
+        Rig rig;
+        const std::string backup = rig.home("Library/Application Support/MobileSync/Backup/00008110");
+        rig.h.tree.file("home/Library/Application Support/MobileSync/Backup/00008110/Manifest.db", 4096);
+        DeviceBackup record;
+        record.path = backup;
+        record.name = "Ann's phone";
+        record.size = 64'000'000'000;
+        record.lastBackup = rig.h.clock->now().adding(-100 * 86'400.0);
+        Access::install(rig.model, snapshotOf(folder(rig.h.home, {file("x", 64'000'000'000)})));
+
+        rig.model.confirmDeleteBackup(record);
+        QCOMPARE(rig.model.confirmation()->title, "Delete this backup?");
+        QCOMPARE(rig.model.confirmation()->detail, std::optional<QString>("Last backed up 3 months ago"));
+        rig.confirm();
+        QVERIFY(rig.model.runningCleanups().count(backup));
+        rig.finishRun();
+        QCOMPARE(rig.model.message().value_or("-"), "Deleted the backup of Ann's phone.");
+        QVERIFY(!fs::exists(backup));
+        QVERIFY(fs::exists(rig.home("Library/Application Support/MobileSync/Backup")));
+    }
+
+    void deleteItemAndRefusals_data() {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("gone");
+        QTest::addRow("a file") << "Downloads/big.iso" << "Deleted big.iso." << true;
+        QTest::addRow("a protected folder") << "Documents"
+                                            << "Marrowfen didn't delete anything: ~/Documents is a protected folder."
+                                            << false;
+        QTest::addRow("a symbolic link") << "Downloads/link"
+                                         << "Marrowfen didn't delete anything: ~/Downloads/link is a symbolic link."
+                                         << false;
+    }
+    void deleteItemAndRefusals() {
+        QFETCH(QString, relative);
+        QFETCH(QString, message);
+        QFETCH(bool, gone);
+        Rig rig;
+        rig.h.tree.file("home/Downloads/big.iso", 4096);
+        rig.h.tree.file("home/Documents/thesis.odt", 4096);
+        rig.h.tree.file("elsewhere/keep.txt", 10);
+        rig.h.tree.symlink(rig.h.tree.at("elsewhere"), "home/Downloads/link");
+        const std::string path = rig.home(relative.toStdString());
+        rig.model.confirmDelete(path, QString::fromStdString(Paths::lastComponent(path)), 4096,
+                                "This removes it for good.");
+        rig.confirm();
+        rig.finishRun();
+        QCOMPARE(rig.model.message().value_or("-"), message);
+        QCOMPARE(!fs::exists(fs::symlink_status(path)), gone);
+        QVERIFY(fs::exists(rig.h.tree.at("elsewhere/keep.txt")));
+        QVERIFY(fs::exists(rig.home("Documents/thesis.odt")));
+    }
+
+    void catalogueEmptying() {
+        Rig rig;
+        rig.h.tree.file("home/.cache/pip/http/a.bin", 4096);
+        rig.h.tree.file("home/.cache/pip/wheels/b.whl", 4096);
+        Access::install(rig.model, snapshotOf(folder(rig.h.home, {folder(".cache", {file("pip", 900'000'000)})})));
+        DevTools::FoundCleanup found;
+        found.target.id = "pip";
+        found.target.title = "pip cache";
+        found.target.advice = "Packages download again when needed.";
+        found.target.action = CleanupTarget::DeleteContents{};
+        found.path = rig.home(".cache/pip");
+        found.size = 900'000'000;
+
+        rig.model.confirmCleanup(found);
+        QCOMPARE(rig.model.confirmation()->note,
+                 "Permanently deletes everything inside ~/.cache/pip. Packages download again when needed.");
+        rig.confirm();
+        QVERIFY(rig.model.runningCleanups().count("pip"));
+        rig.finishRun();
+        QCOMPARE(rig.model.message().value_or("-"), "Cleaned pip cache.");
+        QVERIFY(fs::is_directory(found.path));
+        QVERIFY(names(found.path).empty());
+        QCOMPARE(rig.model.snapshot()->root.size, int64_t(0));
+    }
+
+    // The folder itself is tested before anything is listed: a catalogue folder that is a
+    // link to somewhere else is refused whole.
+    void catalogueFolderThatIsALinkDeletesNothing() {
+        Rig rig;
+        rig.h.tree.file("elsewhere/precious/data.bin", 4096);
+        rig.h.tree.mkdir("home/.cache");
+        rig.h.tree.symlink(rig.h.tree.at("elsewhere/precious"), "home/.cache/pip");
+        DevTools::FoundCleanup found;
+        found.target.id = "pip";
+        found.target.title = "pip cache";
+        found.target.action = CleanupTarget::DeleteContents{};
+        found.path = rig.home(".cache/pip");
+        found.size = 900'000'000;
+        rig.model.confirmCleanup(found);
+        rig.confirm();
+        rig.finishRun();
+        QCOMPARE(rig.model.message().value_or("-"),
+                 "Marrowfen didn't delete anything: ~/.cache/pip is a symbolic link.");
+        QVERIFY(fs::exists(rig.h.tree.at("elsewhere/precious/data.bin")));
+        QVERIFY(fs::is_symlink(found.path));
+    }
+
+    // An emptying that stops part-way has deleted what came before: the line says so.
+    void stoppedEmptyingDoesNotClaimNothingWasDeleted() {
+        // A user folder configured inside the cache is protected, so the emptying stops at it.
+        Rig rig("XDG_TEMPLATES_DIR=\"$HOME/.cache/thing/templates\"\n");
+        for (int i = 0; i < 20; ++i) rig.h.tree.file("home/.cache/thing/entry" + std::to_string(i), 4096);
+        rig.h.tree.file("home/.cache/thing/templates/t.odt", 4096);
+        DevTools::FoundCleanup found;
+        found.target.id = "thing";
+        found.target.title = "Thing cache";
+        found.target.action = CleanupTarget::DeleteContents{};
+        found.path = rig.home(".cache/thing");
+        found.size = 900'000'000;
+        rig.model.confirmCleanup(found);
+        rig.confirm();
+        rig.finishRun();
+        const size_t left = names(found.path).size();
+        QVERIFY(names(found.path).count("templates"));
+        // Which entries go first is the file system's order; the line must match what happened.
+        if (left == 21) {
+            QCOMPARE(rig.model.message().value_or("-"),
+                     "Marrowfen didn't delete anything: ~/.cache/thing/templates is a protected folder.");
+        } else {
+            QCOMPARE(rig.model.message().value_or("-"),
+                     "Marrowfen deleted some items, then stopped: ~/.cache/thing/templates is a protected folder.");
+        }
+    }
+
+    void moveToTrash() {
+        Rig rig;
+        rig.h.tree.file("home/Downloads/movie.mkv", 4096);
+        Access::install(rig.model, snapshotOf(folder(rig.h.home, {folder("Downloads", {file("movie.mkv", 4'200'000'000),
+                                                                                      file("keep.iso", 1'000'000'000)})})));
+        const std::string path = rig.home("Downloads/movie.mkv");
+        const int64_t revision = rig.model.revision();
+        const int reads = rig.h.volumeReads;
+        rig.model.confirmTrash(FileItem{path, 4'200'000'000, std::nullopt});
+        QCOMPARE(rig.model.confirmation()->subject, QString::fromUtf8("movie.mkv \u00B7 4.2 GB"));
+        QCOMPARE(rig.model.confirmation()->detail, std::optional<QString>("~/Downloads/movie.mkv"));
+        rig.confirm();
+        // At once, on the main thread, without a running identifier.
+        QCOMPARE(rig.model.message().value_or("-"),
+                 QString::fromUtf8("Moved \u201Cmovie.mkv\u201D to the Trash. Empty it to free 4.2 GB."));
+        QVERIFY(rig.model.runningCleanups().empty());
+        QVERIFY(!fs::exists(path));
+        const std::string trash = rig.home(".local/share/Trash");
+        QVERIFY(fs::exists(trash + "/files/movie.mkv"));
+        std::ifstream info(trash + "/info/movie.mkv.trashinfo");
+        std::string text((std::istreambuf_iterator<char>(info)), std::istreambuf_iterator<char>());
+        QVERIFY(text.starts_with("[Trash Info]\n"));
+        QVERIFY(text.find("Path=" + path) != std::string::npos);
+        QVERIFY(text.find("DeletionDate=") != std::string::npos);
+        // The snapshot shrinks by the item; the volume is read once, with nothing delayed.
+        QCOMPARE(rig.model.revision(), revision + 1);
+        QVERIFY(rig.model.snapshot()->node(path) == nullptr);
+        QCOMPARE(rig.model.snapshot()->root.size, int64_t(1'000'000'000));
+        QCOMPARE(rig.h.volumeReads, reads + 1);
+        QCOMPARE(rig.h.clock->pendingTimers(), size_t(0));
+    }
+
+    void moveToTrashRefusals_data() {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("protected folder") << "Documents" << "Marrowfen won't move ~/Documents: it is a protected folder.";
+        QTest::addRow("home folder") << "" << "Marrowfen won't move ~: it is a protected folder.";
+        QTest::addRow("symbolic link") << "Downloads/link" << "Marrowfen won't move ~/Downloads/link: it is a symbolic link.";
+        QTest::addRow("missing item") << "Downloads/gone.iso"
+                                      << QString::fromUtf8("Couldn't move \u201Cgone.iso\u201D to the Trash: ");
+    }
+    void moveToTrashRefusals() {
+        QFETCH(QString, relative);
+        QFETCH(QString, message);
+        Rig rig;
+        rig.h.tree.file("home/Documents/thesis.odt", 4096);
+        rig.h.tree.file("elsewhere/keep.txt", 10);
+        rig.h.tree.symlink(rig.h.tree.at("elsewhere"), "home/Downloads/link");
+        Access::install(rig.model, snapshotOf(folder(rig.h.home, {file("Documents", 2'000'000'000)})));
+        const int64_t revision = rig.model.revision();
+        const std::string path = relative.isEmpty() ? rig.h.home : rig.home(relative.toStdString());
+        rig.model.confirmTrash(FileItem{path, 2'000'000'000, std::nullopt});
+        rig.confirm();
+        QVERIFY(rig.model.message().value_or("-").startsWith(message));
+        QCOMPARE(rig.model.revision(), revision);
+        QVERIFY(fs::exists(rig.home("Documents/thesis.odt")));
+        QVERIFY(fs::is_symlink(rig.home("Downloads/link")));
+        QVERIFY(names(rig.home(".local/share/Trash/files")).empty());
+    }
+
+    // A live worktree goes through `git worktree remove`: with --force only when the card
+    // counted changes, and git itself then drops the folder and its admin entry.
+    void liveWorktreeRemovedByGit_data() {
+        QTest::addColumn<bool>("dirty");
+        QTest::addRow("clean") << false;
+        QTest::addRow("one uncommitted change") << true;
+    }
+    void liveWorktreeRemovedByGit() {
+        QFETCH(bool, dirty);
+        Rig rig;
+        const QString repo = QString::fromStdString(rig.home("src/app"));
+        rig.h.tree.text("home/src/app/readme", "hello");
+        QVERIFY(runGit(repo, {"init", "-q"}));
+        QVERIFY(runGit(repo, {"add", "."}));
+        QVERIFY(runGit(repo, {"commit", "-q", "-m", "first"}));
+        const std::string worktreePath = rig.home("src/app-feature");
+        QVERIFY(runGit(repo, {"worktree", "add", "-q", QString::fromStdString(worktreePath), "-b", "feature"}));
+        if (dirty) rig.h.tree.text("home/src/app-feature/readme", "edited");
+
+        auto worktree = GitWorktrees::inspect(worktreePath, 300'000'000);
+        QVERIFY(worktree.has_value());
+        QVERIFY(!worktree->isOrphaned);
+        Access::install(rig.model, snapshotOf(folder(
+                                       rig.h.home, {folder("src", {file("app-feature", 300'000'000)})})));
+
+        rig.model.confirmRemoveWorktree(*worktree);
+        QVERIFY(!rig.model.confirmation());  // the card waits for the count
+        QTRY_VERIFY(rig.model.confirmation().has_value());
+        const QString base = "Runs `git worktree remove`. The branch and its commits stay in app.";
+        QCOMPARE(rig.model.confirmation()->note, dirty ? "It has 1 uncommitted change, which will be lost. " + base : base);
+        QCOMPARE(rig.model.confirmation()->detail, std::optional<QString>("~/src/app-feature"));
+        rig.confirm();
+        rig.finishRun();
+        QCOMPARE(rig.model.message().value_or("-"), "Removed app-feature.");
+        QVERIFY(!fs::exists(worktreePath));
+        QVERIFY(rig.model.snapshot()->node(worktreePath) == nullptr);
+
+        const auto removal = rig.runner->runsOf("/usr/bin/git").back();
+        QStringList expected{"-c", "core.fsmonitor=false", "-c", "core.hooksPath=/dev/null", "-C",
+                             repo, "worktree", "remove"};
+        if (dirty) expected << "--force";
+        expected << QString::fromStdString(worktreePath);
+        QCOMPARE(removal, expected);
+        QVERIFY(runGit(repo, {"rev-parse", "--verify", "-q", "feature"}));  // the branch stays
+    }
+
+    // An orphaned worktree is never counted and never handed to git: its folder is deleted.
+    void orphanedWorktreeIsDeletedAsAFolder() {
+        Rig rig;
+        const QString repo = QString::fromStdString(rig.home("src/app"));
+        rig.h.tree.text("home/src/app/readme", "hello");
+        QVERIFY(runGit(repo, {"init", "-q"}));
+        QVERIFY(runGit(repo, {"add", "."}));
+        QVERIFY(runGit(repo, {"commit", "-q", "-m", "first"}));
+        const std::string worktreePath = rig.home("src/app-old");
+        QVERIFY(runGit(repo, {"worktree", "add", "-q", QString::fromStdString(worktreePath)}));
+        fs::remove_all(rig.home("src/app/.git/worktrees/app-old"));  // the repository forgot it
+
+        auto worktree = GitWorktrees::inspect(worktreePath, 300'000'000);
+        QVERIFY(worktree.has_value());
+        QVERIFY(worktree->isOrphaned);
+        Access::install(rig.model, snapshotOf(folder(rig.h.home, {folder("src", {file("app-old", 300'000'000)})})));
+        rig.model.confirmRemoveWorktree(*worktree);
+        QTRY_VERIFY(rig.model.confirmation().has_value());
+        QCOMPARE(rig.model.confirmation()->note,
+                 "Its repository no longer knows about it, so the folder is simply deleted.");
+        rig.confirm();
+        rig.finishRun();
+        QCOMPARE(rig.model.message().value_or("-"), "Removed app-old.");
+        QVERIFY(!fs::exists(worktreePath));
+        QVERIFY(rig.runner->calls().empty());
+        QVERIFY(fs::exists(rig.home("src/app/readme")));
+    }
+};
+
+QTEST_GUILESS_MAIN(AppModelActionsTest)
+#include "app_model_actions_test.moc"

@@ -1,0 +1,150 @@
+// The model driven headless as the application drives it: first start, the first scan, a
+// clean-up behind its confirmation, a restart that reads the history back, and the start-up
+// checks on a clock the test moves.
+#include <QTest>
+#include <QThreadPool>
+
+#include <filesystem>
+
+#include "model_harness.h"
+#include "platform/desktop/notifications.h"
+#include "stand_in_tools.h"
+#include "support/xdg_guard.h"
+
+using namespace marrowfen;
+namespace fs = std::filesystem;
+
+namespace {
+
+class QuietNotifier final : public Desktop::Notifier {
+public:
+    int permissionRequests = 0;
+    void post(const Content&) override {}
+    void requestPermission(QObject* context, std::function<void()> done) override {
+        ++permissionRequests;
+        QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
+    }
+    void queryAllowed(QObject* context, std::function<void(bool)> done) override {
+        QMetaObject::invokeMethod(context, [done] { done(true); }, Qt::QueuedConnection);
+    }
+};
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+class AppModelIntegrationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStartToRestart() {
+        ::testing::XdgGuard xdg;
+        QLocale::setDefault(QLocale("en_US"));
+        marrowfen::testing::TempTree tree;
+        tree.file("home/Downloads/installer.iso", 30'000'000);
+        tree.file("home/Videos/holiday.mkv", 25'000'000);
+        tree.mkdir("store");
+        tree.mkdir("config");
+        tree.mkdir("bin");
+        const std::string home = tree.at("home");
+        auto clock = std::make_shared<marrowfen::testing::FakeClock>();
+        auto notifier = std::make_shared<QuietNotifier>();
+        auto tools = std::make_shared<marrowfen::testing::StandInTools>(tree.at("bin"));
+        std::optional<VolumeStatus> reading = VolumeStatus{"Disk", 500'000'000'000, 100'000'000'000};
+
+        auto makeModel = [&] {
+            ModelServices services = marrowfen::testing::testServices(clock, tree.at("config"));
+            services.readVolume = [&reading](const std::string&) { return reading; };
+            services.homeFolder = [home] { return home; };
+            // No access: the first scan stays in the home folder instead of walking the disk.
+            services.hasFullDiskAccess = [] { return false; };
+            services.notifier = notifier;
+            services.toolRunner = tools;
+            return std::make_unique<AppModel>(SnapshotStore(tree.at("store")), std::move(services));
+        };
+
+        // ---- first launch: nothing stored, not started
+        auto model = makeModel();
+        int statusCalls = 0;
+        model->setOnStatusChange([&] { ++statusCalls; });
+        model->start();
+        QCOMPARE(statusCalls, 1);
+        settle();
+        QVERIFY(model->historyLoaded());
+        QVERIFY(!model->snapshot() && model->history().empty());
+        QVERIFY(!model->scanProgress());
+        QCOMPARE(notifier->permissionRequests, 0);
+
+        // ---- the welcome page's first start
+        model->begin();
+        QVERIFY(model->prefs()->hasStarted());
+        QCOMPARE(model->prefs()->scope(), ScanScope::home);
+        QCOMPARE(notifier->permissionRequests, 1);
+        QVERIFY(model->scanProgress());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->scanProgress(), 30000);
+        settle();
+        QVERIFY(model->snapshot());
+        QCOMPARE(model->snapshot()->rootPath(), home);
+        const std::string installer = home + "/Downloads/installer.iso";
+        const Node* node = model->snapshot()->node(installer);
+        QVERIFY(node);
+        const int64_t installerSize = node->size;
+        const int64_t rootBefore = model->snapshot()->root.size;
+        QCOMPARE(model->history().size(), size_t(1));
+        QVERIFY(model->largestFiles().size() >= 2);
+
+        // ---- a clean-up behind its confirmation
+        model->confirmDelete(installer, "installer.iso", installerSize, "This removes it for good.");
+        QCOMPARE(model->confirmation()->title, "Delete permanently?");
+        auto perform = model->confirmation()->perform;
+        model->setConfirmation(std::nullopt);
+        reading->free += installerSize;  // the volume shows the freed space
+        perform();
+        // The work ran and the path was measured again; the line follows a second later.
+        QTRY_VERIFY_WITH_TIMEOUT(model->snapshot()->node(installer) == nullptr, 20000);
+        QVERIFY(model->runningCleanups().count(installer));
+        QVERIFY(!model->message());
+        clock->advance(1.0);
+        QVERIFY(model->runningCleanups().empty());
+        QCOMPARE(model->message().value_or("-"), "Deleted installer.iso.");
+        QVERIFY(!fs::exists(installer));
+        QVERIFY(model->snapshot()->node(installer) == nullptr);
+        QCOMPARE(model->snapshot()->root.size, rootBefore - installerSize);
+        settle();  // the edited snapshot reaches its file
+        model.reset();
+
+        // ---- a restart seven hours later reads the edited scan back
+        clock->advance(7 * 3600.0);
+        model = makeModel();
+        QVERIFY(model->prefs()->hasStarted());
+        model->start();
+        settle();
+        QVERIFY(model->historyLoaded());
+        QVERIFY(model->snapshot());
+        QVERIFY(model->snapshot()->node(installer) == nullptr);
+        QCOMPARE(model->snapshot()->root.size, rootBefore - installerSize);
+        QCOMPARE(model->history().size(), size_t(1));
+        QVERIFY(!model->message());
+        QCOMPARE(notifier->permissionRequests, 2);
+
+        // ---- the start-up checks: stale for the 6-hour interval, space fine: a scan 180 s on
+        QVERIFY(!model->scanProgress());
+        clock->advance(179);
+        QVERIFY(!model->scanProgress());
+        clock->advance(1);
+        QVERIFY(model->scanProgress());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->scanProgress(), 30000);
+        settle();
+        QCOMPARE(model->history().size(), size_t(2));
+        QVERIFY(model->baselineEntry().has_value());
+        QVERIFY(model->snapshot()->node(home + "/Videos/holiday.mkv"));
+    }
+};
+
+QTEST_GUILESS_MAIN(AppModelIntegrationTest)
+#include "app_model_integration_test.moc"

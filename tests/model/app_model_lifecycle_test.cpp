@@ -1,0 +1,343 @@
+// Start-up and lifecycle hooks: the volume timer, the history load at start and what it must
+// not overwrite, the start-up checks on a controllable clock, the panel and settings hooks.
+#include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
+
+#include <fstream>
+
+#include "model_harness.h"
+#include "platform/desktop/notifications.h"
+#include "support/xdg_guard.h"
+
+using namespace marrowfen;
+using marrowfen::testing::file;
+using marrowfen::testing::folder;
+using marrowfen::testing::ModelHarness;
+using marrowfen::testing::snapshotOf;
+
+namespace {
+
+constexpr double hour = 3600;
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
+
+Snapshot stored(const std::string& root, double unix) {
+    return snapshotOf(folder(root, {file("big.bin", 3'000'000'000)}), Date::fromUnix(unix));
+}
+
+// A snapshot file that exists but cannot be decoded.
+void unreadable(const ModelHarness& h, double unix) {
+    std::ofstream(Paths::join(h.storeFolder(), SnapshotStore::fileName(Date::fromUnix(unix)))) << "{ not json";
+}
+
+// Counts permission requests and answers every question with "allowed".
+class CountingNotifier final : public Desktop::Notifier {
+public:
+    int permissionRequests = 0;
+    void post(const Content&) override {}
+    void requestPermission(QObject* context, std::function<void()> done) override {
+        ++permissionRequests;
+        QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
+    }
+    void queryAllowed(QObject* context, std::function<void(bool)> done) override {
+        QMetaObject::invokeMethod(context, [done] { done(true); }, Qt::QueuedConnection);
+    }
+};
+
+// A started model with one stored home snapshot `age` seconds old, a notifier that counts,
+// and the free space given.
+struct Started {
+    std::shared_ptr<CountingNotifier> notifier = std::make_shared<CountingNotifier>();
+    bool access = true;
+    ModelHarness h{std::nullopt, [this](ModelServices& services) {
+                       services.notifier = notifier;
+                       services.hasFullDiskAccess = [this] { return access; };
+                   }};
+    AppModel& model = *h.model;
+
+    int scansStarted = 0;  // a scan may start and finish within one settle()
+
+    Started(std::optional<double> age, int64_t free, bool hasStarted = true) {
+        QObject::connect(&model, &AppModel::scanProgressChanged, [this] {
+            if (model.scanProgress() && !wasScanning) ++scansStarted;
+            wasScanning = model.scanProgress().has_value();
+        });
+        h.reading = VolumeStatus{"Disk", 500'000'000'000, free};
+        model.prefs()->setHasStarted(hasStarted);
+        if (age) {
+            const Snapshot snapshot = snapshotOf(folder(h.home, {file("big.bin", 3'000'000'000)}), h.clock->now().adding(-*age));
+            std::get<SnapshotStore::Entry>(SnapshotStore(h.storeFolder()).save(snapshot));
+        }
+    }
+    ~Started() {
+        model.cancelScan();
+        settle();
+    }
+
+private:
+    bool wasScanning = false;
+};
+
+}  // namespace
+
+class AppModelLifecycleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale("en_US")); }
+
+    void startReadsTheVolumeAndKeepsATimer() {
+        ModelHarness h;
+        h.reading = VolumeStatus{"Disk", 500'000'000'000, 100'000'000'000};
+        int statusCalls = 0;
+        h.model->setOnStatusChange([&] { ++statusCalls; });
+        h.model->start();
+        QCOMPARE(h.volumeReads, 1);
+        QCOMPARE(statusCalls, 1);
+        QVERIFY(h.model->volume().has_value());
+        h.clock->advance(59);
+        QCOMPARE(h.volumeReads, 1);
+        h.clock->advance(1);
+        QCOMPARE(h.volumeReads, 2);
+        h.clock->advance(120);
+        QCOMPARE(h.volumeReads, 4);
+        settle();
+        QVERIFY(h.model->historyLoaded());
+    }
+
+    void historyLoad_data() {
+        QTest::addColumn<QList<int>>("files");  // newest first: 1 readable, 0 unreadable
+        QTest::addColumn<int>("shownIndex");    // -1: nothing shown
+        QTest::addColumn<int>("historySize");
+        QTest::addColumn<bool>("message");
+        QTest::addRow("nothing stored") << QList<int>{} << -1 << 0 << false;
+        QTest::addRow("newest readable") << QList<int>{1, 1} << 0 << 2 << false;
+        QTest::addRow("newest unreadable") << QList<int>{0, 1, 1} << 1 << 2 << true;
+        QTest::addRow("two unreadable") << QList<int>{0, 0, 1} << 2 << 1 << true;
+        QTest::addRow("none readable") << QList<int>{0, 0} << -1 << 0 << false;
+    }
+    void historyLoad() {
+        QFETCH(QList<int>, files);
+        QFETCH(int, shownIndex);
+        QFETCH(int, historySize);
+        QFETCH(bool, message);
+        ModelHarness h;
+        const double newest = 1'800'000'000;
+        for (int i = 0; i < files.size(); ++i) {
+            const double at = newest - i * hour;
+            if (files[i]) {
+                QVERIFY(std::holds_alternative<SnapshotStore::Entry>(SnapshotStore(h.storeFolder()).save(stored(h.home, at))));
+            } else {
+                unreadable(h, at);
+            }
+        }
+        bool checksRan = false;
+        QObject::connect(h.model.get(), &AppModel::historyLoadedChanged, [&] { checksRan = h.model->historyLoaded(); });
+        const int64_t revision = h.model->revision();
+        h.model->start();
+        QVERIFY(!h.model->historyLoaded());  // the history arrives later
+        settle();
+
+        QVERIFY(h.model->historyLoaded());
+        QVERIFY(checksRan);
+        QCOMPARE(int(h.model->history().size()), historySize);
+        QCOMPARE(h.model->revision(), revision + 1);
+        if (shownIndex < 0) {
+            QVERIFY(!h.model->snapshot());
+        } else {
+            QVERIFY(h.model->snapshot());
+            QCOMPARE(h.model->snapshot()->date, Date::fromUnix(newest - shownIndex * hour));
+            QCOMPARE(h.model->history().front().date, Date::fromUnix(newest - shownIndex * hour));
+        }
+        QCOMPARE(h.model->message().has_value(), message);
+        if (message)
+            QCOMPARE(*h.model->message(), "The latest scan couldn't be read, so an earlier one is shown.");
+        // A baseline is chosen once two readable scans are listed.
+        QCOMPARE(h.model->baselineEntry().has_value(), historySize >= 2);
+    }
+
+    // A scan that lands before the stored history has been read installs a newer snapshot and
+    // history; the late history load must leave both alone and not claim an older scan shows.
+    void lateHistoryLoadKeepsWhatAScanInstalled() {
+        ModelHarness h;
+        unreadable(h, 1'800'000'000);
+        QVERIFY(std::holds_alternative<SnapshotStore::Entry>(
+            SnapshotStore(h.storeFolder()).save(stored(h.home, 1'799'990'000))));
+        h.model->start();
+        // The scan finishes first.
+        const std::vector<SnapshotStore::Entry> scanned{{Date::fromUnix(1'800'001'000), "/store/1800001000.json"}};
+        Access::install(*h.model, stored(h.home, 1'800'001'000));
+        Access::setHistory(*h.model, scanned);
+        const int64_t revision = h.model->revision();
+        settle();
+
+        QVERIFY(h.model->historyLoaded());
+        QCOMPARE(h.model->snapshot()->date, Date::fromUnix(1'800'001'000));
+        QCOMPARE(h.model->history(), scanned);
+        QCOMPARE(h.model->revision(), revision);
+        QVERIFY(!h.model->message());
+    }
+
+    void notStartedLoadsButNeitherScansNorAsks() {
+        Started s(2 * hour, 5'000'000'000, false);
+        s.model.start();
+        settle();
+        QVERIFY(s.model.historyLoaded());
+        QVERIFY(s.model.snapshot());
+        QCOMPARE(s.notifier->permissionRequests, 0);
+        s.h.clock->advance(200);
+        settle();
+        QCOMPARE(s.scansStarted, 0);
+    }
+
+    void lowSpaceAndAnHourStaleScansAtOnce() {
+        Started s(2 * hour, 5'000'000'000);
+        s.model.start();
+        QCOMPARE(s.scansStarted, 0);  // not before the history is in
+        settle();
+        QCOMPARE(s.scansStarted, 1);
+        QCOMPARE(s.notifier->permissionRequests, 1);
+    }
+
+    void staleForTheIntervalScansAfterThreeMinutes() {
+        Started s(7 * hour, 100'000'000'000);
+        s.model.start();
+        settle();
+        QCOMPARE(s.model.level(), SpaceLevel::ok);
+        QCOMPARE(s.scansStarted, 0);
+        s.h.clock->advance(179);
+        QCOMPARE(s.scansStarted, 0);
+        s.h.clock->advance(1);
+        QCOMPARE(s.scansStarted, 1);
+    }
+
+    // The second check reads the interval as set by then.
+    void secondCheckUsesTheIntervalOfThatMoment() {
+        Started s(7 * hour, 100'000'000'000);
+        s.model.start();
+        settle();
+        s.model.prefs()->setScanIntervalHours(12);
+        s.h.clock->advance(180);
+        QCOMPARE(s.scansStarted, 0);
+    }
+
+    void freshSnapshotNeedsNoScan() {
+        Started s(1 * hour, 100'000'000'000);
+        s.model.start();
+        settle();
+        s.h.clock->advance(181);
+        QCOMPARE(s.scansStarted, 0);
+        QCOMPARE(s.notifier->permissionRequests, 1);
+    }
+
+    void accessGrantedScansOnce() {
+        Started s(1 * hour, 100'000'000'000);
+        s.access = false;
+        s.model.panelWillShow();
+        QVERIFY(!s.model.hasFullDiskAccess());
+        QCOMPARE(s.scansStarted, 0);
+        s.access = true;
+        s.model.panelWillShow();
+        QVERIFY(s.model.hasFullDiskAccess());
+        QCOMPARE(s.scansStarted, 1);
+        s.model.cancelScan();
+        s.model.panelWillShow();  // access was already on
+        QCOMPARE(s.scansStarted, 1);
+    }
+
+    void scopeChangeRescans() {
+        Started s(1 * hour, 100'000'000'000);
+        s.model.start();
+        settle();
+        QCOMPARE(s.scansStarted, 0);
+        s.model.prefs()->setWarningThresholdGB(30);
+        s.model.preferencesChanged();
+        QCOMPARE(s.scansStarted, 0);
+        s.model.prefs()->setScope(ScanScope::disk);
+        s.model.preferencesChanged();
+        QCOMPARE(s.scansStarted, 1);
+        s.model.cancelScan();  // not the whole disk of the test machine
+    }
+
+    void panelWillShowRefreshesTrashAndVolume() {
+        ::testing::XdgGuard xdg;
+        ModelHarness h;
+        h.reading = VolumeStatus{"Disk", 500'000'000'000, 100'000'000'000};
+        h.tree.file("home/.local/share/Trash/files/old.iso", 4096);
+        // The snapshot still shows a 2 GB Trash that was emptied elsewhere since.
+        Node trash = folder("Trash", {folder("files", {file("old.iso", 2'000'000'000)})});
+        Access::install(*h.model, snapshotOf(folder(h.home, {folder(".local", {folder("share", {trash})}),
+                                                             folder("Videos", {file("a.mkv", 3'000'000'000)})})));
+        const std::string trashPath = h.home + "/.local/share/Trash";
+        QCOMPARE(Access::trashFolder(*h.model), trashPath);
+        const int reads = h.volumeReads;
+        h.model->panelWillShow();
+        QCOMPARE(h.volumeReads, reads + 1);
+        QVERIFY(h.model->runningCleanups().count("trash-refresh"));
+        const int64_t revision = h.model->revision();
+        h.model->panelWillShow();  // a second look while the Trash is measured starts no second walk
+        settle();
+        QVERIFY(!h.model->runningCleanups().count("trash-refresh"));
+        QCOMPARE(h.model->revision(), revision + 1);
+        QVERIFY(h.model->snapshot()->node(trashPath) == nullptr);
+        // The 2 GB are gone; what the small Trash holds now counts in its parent.
+        QVERIFY(h.model->snapshot()->root.size < 3'001'000'000);
+        QVERIFY(!h.model->message());
+    }
+
+    void refreshTrashNeedsASnapshotAndAccess() {
+        ::testing::XdgGuard xdg;
+        bool access = false;
+        ModelHarness h(std::nullopt, [&](ModelServices& services) { services.hasFullDiskAccess = [&] { return access; }; });
+        h.model->refreshTrash();
+        QVERIFY(h.model->runningCleanups().empty());  // no snapshot
+        Access::install(*h.model, snapshotOf(folder(h.home, {})));
+        h.model->refreshTrash();
+        QVERIFY(h.model->runningCleanups().empty());  // no access
+        access = true;
+        QSignalSpy running(h.model.get(), &AppModel::runningCleanupsChanged);
+        h.model->refreshTrash();
+        QVERIFY(h.model->runningCleanups().count("trash-refresh"));
+        settle();
+        QVERIFY(h.model->runningCleanups().empty());
+        QCOMPARE(running.count(), 2);
+        QVERIFY(!h.model->message());
+    }
+
+    void preferencesChangedRefreshesTheLevel() {
+        ModelHarness h;
+        h.reading = VolumeStatus{"Disk", 500'000'000'000, 30'000'000'000};
+        h.model->refreshVolume();
+        QCOMPARE(h.model->level(), SpaceLevel::ok);
+        h.model->prefs()->setWarningThresholdGB(50);
+        h.model->preferencesChanged();
+        QCOMPARE(h.model->level(), SpaceLevel::low);
+    }
+
+    void beginStartsForGood() {
+        ModelHarness h;
+        QVERIFY(h.model->hasFullDiskAccess());
+        h.model->begin();
+        h.model->cancelScan();  // not the whole disk of the test machine
+        QVERIFY(h.model->prefs()->hasStarted());
+        // Access is always on here, so the first scan covers the whole disk.
+        QCOMPARE(h.model->prefs()->scope(), ScanScope::disk);
+    }
+
+    void beginWithoutAccessKeepsTheScope() {
+        ModelHarness h(std::nullopt, [](ModelServices& services) { services.hasFullDiskAccess = [] { return false; }; });
+        h.model->begin();
+        QVERIFY(h.model->prefs()->hasStarted());
+        QCOMPARE(h.model->prefs()->scope(), ScanScope::home);
+        h.model->cancelScan();
+    }
+};
+
+QTEST_GUILESS_MAIN(AppModelLifecycleTest)
+#include "app_model_lifecycle_test.moc"
