@@ -103,7 +103,7 @@ struct ChangeJournal::Run {
     dev_t rootDevice = 0;
     bool haveRootMount = false;
     uint64_t rootMount = 0;
-    int walkDepth = 0;
+    bool draining = false;  // events are being handled
     bool rewatchPending = false;  // a queue overflow may have lost folder events
 
     // Shared, under `mutex`.
@@ -303,7 +303,6 @@ struct ChangeJournal::Run {
     }
 
     void walk(WalkQueue queue) {
-        ++walkDepth;
         size_t walked = 0;
         while (!queue.empty() && !isStopping()) {
             auto [wd, folder] = std::move(queue.front());
@@ -324,15 +323,15 @@ struct ChangeJournal::Run {
                 enqueue(queue, wd, entryName, join(folder, entryName));
             }
             closedir(dir);
-            // Only the outermost walk reads events in between, so a long first walk does not
-            // let the queue overflow; nested walks run inside event handling.
-            if (walkDepth == 1 && ++walked % drainEvery == 0) {
+            // A walk outside event handling reads events in between, so a long first walk does
+            // not let the queue overflow. A walk inside event handling must not: newer events
+            // would be handled before older ones still in hand (an overflow is rebuilt instead).
+            if (!draining && ++walked % drainEvery == 0) {
                 setWatchCount();
                 drain();
             }
         }
         setWatchCount();
-        --walkDepth;
     }
 
     bool isStopping() const {
@@ -436,11 +435,13 @@ struct ChangeJournal::Run {
 
     // Reads and handles every event queued so far.
     void drain() {
+        draining = true;
         alignas(inotify_event) char buffer[64 * 1024];
         while (true) {
             const ssize_t n = read(inotifyFd, buffer, sizeof buffer);
             if (n <= 0) {
                 if (n < 0 && errno == EINTR) continue;
+                draining = false;
                 return;
             }
             // The kernel pads each record so the next one stays aligned.

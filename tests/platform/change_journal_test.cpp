@@ -376,3 +376,29 @@ TEST_F(JournalTest, ReplayThatCannotCatchUpBeforeTheDeadlineHasNoEnd) {
 
 }  // namespace
 }  // namespace marrowfen
+
+namespace marrowfen {
+namespace {
+
+TEST_F(JournalTest, EventsAreHandledInTheOrderTheyHappened) {
+    // A folder tree moved in is walked while later events wait; they must not be handled
+    // before the earlier events still in hand. Here: "d/e" is removed and made anew meanwhile.
+    TempTree outside;
+    for (int i = 0; i < 300; ++i) outside.mkdir("big/f" + std::to_string(i));
+    ChangeJournal journal;
+    startAndWait(journal);
+    journal.holdEventsForTesting(true);
+    fs::rename(outside.at("big"), at("big"));
+    fs::remove_all(at("d/e"));
+    for (int i = 0; i < 1500; ++i) tree.text("a/filler" + std::to_string(i), "x");  // more than one read holds
+    tree.mkdir("d/e");
+    journal.holdEventsForTesting(false);
+    replay(journal, journal.currentEventID(), tree.path());
+
+    const uint64_t since = journal.currentEventID();
+    tree.text("d/e/x", "x");
+    EXPECT_EQ(replay(journal, since, tree.path()).directories, (std::set<std::string>{at("d/e")}));
+}
+
+}  // namespace
+}  // namespace marrowfen
