@@ -20,7 +20,9 @@ function(marrowfen_gtests dir libs)
   endforeach()
 endfunction()
 
-# Qt Test executables: one per source file, each a single ctest entry.
+# Qt Test executables: one per source file, each a single ctest entry. Each runs on a private
+# D-Bus session of its own, so tests that own a bus name never meet another test's server.
+find_program(DBUS_RUN_SESSION dbus-run-session)
 function(marrowfen_qtests dir libs)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
   foreach(src IN LISTS sources)
@@ -28,7 +30,11 @@ function(marrowfen_qtests dir libs)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE ${libs} Qt6::Test marrowfen_test_support)
     marrowfen_warnings(${name})
-    add_test(NAME ${name} COMMAND ${name})
+    if(DBUS_RUN_SESSION)
+      add_test(NAME ${name} COMMAND ${DBUS_RUN_SESSION} -- $<TARGET_FILE:${name}>)
+    else()
+      add_test(NAME ${name} COMMAND ${name})
+    endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
   endforeach()

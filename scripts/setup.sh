@@ -9,7 +9,7 @@ packages=(
   qml6-module-qtquick-dialogs qml6-module-qttest
   nlohmann-json3-dev libplist-dev libplist-utils
   libgtest-dev libgmock-dev
-  dbus dbus-x11 xvfb xauth
+  dbus dbus-daemon dbus-x11 xvfb xauth
   python3
   ncdu gdu
 )

@@ -9,8 +9,8 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 cmake -S "$here" -B "$here/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARROWFEN_WERROR=ON
 cmake --build "$here/build-test" -j "$jobs"
-# Tests that talk D-Bus get a private session bus.
-dbus-run-session -- ctest --test-dir "$here/build-test" --output-on-failure -j "$jobs"
+# Each Qt test runs on a private D-Bus session of its own (see cmake/Warnings.cmake).
+ctest --test-dir "$here/build-test" --output-on-failure -j "$jobs"
 # A tiny run of the scan benchmark: our totals must equal find's, and every peer must run.
 "$here/build-test/bench/scan_bench" --smoke --tree "$here/build-test/bench-smoke-tree"
 

@@ -39,7 +39,7 @@ std::optional<Date> Calendar::addingDays(Date date, int days) const {
     const time_t t = static_cast<time_t>(whole);
     std::tm parts{};
     if (!localtime_r(&t, &parts)) return std::nullopt;
-    parts.tm_mday += days;
+    if (__builtin_add_overflow(parts.tm_mday, days, &parts.tm_mday)) return std::nullopt;
     parts.tm_isdst = -1;  // the same wall-clock time across a daylight-saving change
     parts.tm_wday = -1;
     const time_t moved = std::mktime(&parts);

@@ -3,7 +3,9 @@
 namespace marrowfen::Paths {
 
 std::string join(std::string_view parent, std::string_view name) {
-    std::string out(parent);
+    std::string out;
+    out.reserve(parent.size() + 1 + name.size());  // once per folder of a scan: one allocation
+    out.append(parent);
     if (out.empty() || out.back() != '/') out.push_back('/');
     out.append(name);
     return out;
@@ -21,8 +23,11 @@ std::string display(std::string_view path, std::string_view home) {
     std::string p = logical(path);
     if (!home.empty()) {
         if (p == home) return "~";
-        if (p.size() > home.size() && std::string_view(p).starts_with(home) && p[home.size()] == '/')
-            return "~" + p.substr(home.size());
+        if (p.size() > home.size() && std::string_view(p).starts_with(home) && p[home.size()] == '/') {
+            std::string out(1, '~');  // not "~" + substr: GCC 12 -O3 warns falsely (-Wrestrict) on that
+            out.append(p, home.size());
+            return out;
+        }
     }
     return p;
 }

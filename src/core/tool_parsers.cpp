@@ -129,7 +129,7 @@ std::optional<int64_t> parseSize(std::string_view text) {
     size_t letters = 0;
     while (letters < rest.size() && isLetter(rest[letters])) ++letters;
     std::string unit(rest.substr(0, letters));
-    if (unit.empty()) unit = "B";
+    if (unit.empty()) unit.push_back('B');  // not = "B": GCC 12 -O3 warns falsely (-Wrestrict) on that
     for (char& c : unit)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 

@@ -28,7 +28,10 @@ IdleIOPriority::IdleIOPriority(bool enabled) {
 }
 
 IdleIOPriority::~IdleIOPriority() {
-    if (active_) setPriority(previous_);
+    if (!active_) return;
+    // Class "none" follows the nice level whatever its data. Older kernels report it with data 4
+    // yet refuse to be set to that, which would leave the thread idle: restore plain "none".
+    setPriority((previous_ >> kClassShift) == 0 ? 0 : previous_);
 }
 
 void raiseDescriptorLimit(unsigned long ceiling) {

@@ -69,7 +69,7 @@ int walk(const std::vector<std::string>& parts, size_t count, std::string_view t
     if (fd < 0) {
         fd = ::open("/", kOnTheWay | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
-            if (failedAt) *failedAt = "/";
+            if (failedAt) failedAt->assign(1, '/');  // not = "/": GCC 12 -O3 warns falsely (-Wrestrict)
             return -1;
         }
     }

@@ -86,7 +86,8 @@ std::string candidate(const std::string& name, int attempt) {
     const bool hasExtension = dot != std::string::npos && dot > 0 && name.size() - dot <= 16;
     const std::string stem = hasExtension ? name.substr(0, dot) : name;
     const std::string extension = hasExtension ? name.substr(dot) : std::string();
-    const std::string number = attempt == 1 ? std::string() : "." + std::to_string(attempt);
+    std::string number;  // appended, not "." + to_string: GCC 12 -O3 warns falsely (-Wrestrict) on that
+    if (attempt != 1) number.append(1, '.').append(std::to_string(attempt));
     return cut(stem, room - number.size() - extension.size()) + number + extension;
 }
 

@@ -146,10 +146,12 @@ TEST(DiskScannerRules, GitFileMarksWorktreeGitFolderDoesNot) {
     const Node* clone = child(result->root, "clone");
     ASSERT_TRUE(clone);
     EXPECT_FALSE(clone->isWorktree);
-    ASSERT_TRUE(child(*clone, ".git"));
-    EXPECT_FALSE(child(*clone, ".git")->isWorktree);
-    ASSERT_TRUE(child(result->root, "linked"));
-    EXPECT_FALSE(child(result->root, "linked")->isWorktree);  // only a regular file marks
+    const Node* gitFolder = child(*clone, ".git");
+    ASSERT_TRUE(gitFolder);
+    EXPECT_FALSE(gitFolder->isWorktree);
+    const Node* linked = child(result->root, "linked");
+    ASSERT_TRUE(linked);
+    EXPECT_FALSE(linked->isWorktree);  // only a regular file marks
     EXPECT_FALSE(child(result->root, "small"));
     EXPECT_FALSE(result->root.isWorktree);
     EXPECT_EQ(result->root.size, 5010 + 5000 + 5010 + 10);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -248,6 +249,7 @@ TEST(Calendar, AddingDaysKeepsTheWallClockAcrossDaylightSaving) {
     EXPECT_EQ(before->unix(), 1'711'879'200.25 - 23 * 3600);
     EXPECT_EQ(local.day(*before), (Calendar::Day{2024, 3, 30}));
     EXPECT_FALSE(local.day(Date::fromUnix(1e300)));
+    EXPECT_FALSE(local.addingDays(afterChange, std::numeric_limits<int>::max()));  // no int overflow
     if (saved) ::setenv("TZ", previous.c_str(), 1); else ::unsetenv("TZ");
     ::tzset();
 }

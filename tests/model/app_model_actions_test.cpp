@@ -303,6 +303,20 @@ private slots:
         QCOMPARE(rig.h.clock->pendingTimers(), size_t(0));
     }
 
+    // Moving to the Trash may reach outside the home folder (on the same file system).
+    void moveToTrashOutsideHome() {
+        Rig rig;
+        rig.h.tree.file("elsewhere/notes.txt", 4096);
+        const std::string path = rig.h.tree.at("elsewhere/notes.txt");
+        rig.model.confirmTrash(FileItem{path, 4096, std::nullopt});
+        rig.confirm();
+        QCOMPARE(rig.model.message().value_or("-"),
+                 QString::fromUtf8("Moved \u201Cnotes.txt\u201D to the Trash. Empty it to free 4.1 KB."));
+        QVERIFY(!fs::exists(path));
+        QVERIFY(fs::exists(rig.home(".local/share/Trash/files/notes.txt")));
+        QVERIFY(fs::exists(rig.home(".local/share/Trash/info/notes.txt.trashinfo")));
+    }
+
     void moveToTrashRefusals_data() {
         QTest::addColumn<QString>("relative");
         QTest::addColumn<QString>("message");

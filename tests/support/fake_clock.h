@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "app/model/clock.h"
@@ -12,13 +13,20 @@
 namespace marrowfen::testing {
 
 // A clock the test moves by hand. advance() fires every timer that falls due on the way, in
-// time order, with now() set to each timer's due time while it runs.
+// time order, with now() set to each timer's due time while it runs. now() may be read from
+// any thread, as a scan thread does; timers and advance() belong to the test's thread.
 class FakeClock final : public Clock {
 public:
     explicit FakeClock(Date start = Date::fromUnix(1'800'000'000)) : now_(start) {}
 
-    Date now() const override { return now_; }
-    void set(Date date) { now_ = date; }  // jumps without firing (a wake from sleep)
+    Date now() const override {
+        std::lock_guard lock(nowLock_);
+        return now_;
+    }
+    void set(Date date) {  // jumps without firing (a wake from sleep)
+        std::lock_guard lock(nowLock_);
+        now_ = date;
+    }
 
     std::unique_ptr<Timer> singleShot(double seconds, std::function<void()> fire) override {
         return add(seconds, 0, std::move(fire));
@@ -29,13 +37,13 @@ public:
     }
 
     void advance(double seconds) {
-        const Date end = now_.adding(seconds);
+        const Date end = now().adding(seconds);
         for (;;) {
             auto next = std::min_element(timers_.begin(), timers_.end(), [](auto& a, auto& b) {
                 return std::pair(a.second.due, a.first) < std::pair(b.second.due, b.first);
             });
             if (next == timers_.end() || next->second.due > end) break;
-            now_ = std::max(now_, next->second.due);
+            set(std::max(now(), next->second.due));
             auto fire = next->second.fire;
             if (next->second.interval > 0) {
                 next->second.due = next->second.due.adding(next->second.interval);
@@ -44,7 +52,7 @@ public:
             }
             fire();
         }
-        now_ = end;
+        set(end);
     }
 
     size_t pendingTimers() const { return timers_.size(); }
@@ -71,10 +79,11 @@ private:
 
     std::unique_ptr<Timer> add(double seconds, double interval, std::function<void()> fire) {
         const uint64_t id = nextID_++;
-        timers_[id] = Entry{now_.adding(std::max(0.0, seconds)), std::max(0.0, interval), std::move(fire)};
+        timers_[id] = Entry{now().adding(std::max(0.0, seconds)), std::max(0.0, interval), std::move(fire)};
         return std::make_unique<Handle>(this, id);
     }
 
+    mutable std::mutex nowLock_;
     Date now_;
     uint64_t nextID_ = 1;
     std::map<uint64_t, Entry> timers_;

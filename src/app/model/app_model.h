@@ -197,8 +197,9 @@ public:
     // publishes the copy, raises the revision, saves it through the writer (in revision
     // order) and recomputes. Nothing happens when no snapshot is shown or `edit` returns false.
     void applyEdit(const std::string& touching, const std::function<bool(Snapshot&)>& edit);
-    // Walks `path` on a worker thread and hands the outcome to `done` on `context`'s thread
-    // (dropped when `context` is gone). Usable from any thread that has a context object.
+    // Walks `path` on a worker thread and hands the outcome to `done` on the main thread,
+    // dropped when `context` is gone by then. Call it on the main thread with a context that
+    // lives there (the guard on `context` is only safe to make and test on its own thread).
     static void measure(const std::string& path, int64_t minNodeSize, QObject* context,
                         std::function<void(Measurement)> done);
     // The same walk, blocking the calling thread.

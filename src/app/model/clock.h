@@ -21,7 +21,8 @@ class Clock {
 public:
     virtual ~Clock() = default;
 
-    // Wall-clock time: it keeps counting while the machine sleeps.
+    // Wall-clock time: it keeps counting while the machine sleeps. Safe from any thread (the
+    // scan thread stamps its snapshot with it).
     virtual Date now() const = 0;
 
     // Calls `fire` once, `seconds` from now.

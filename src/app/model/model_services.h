@@ -17,7 +17,8 @@ class Notifier;
 }
 
 // Everything AppModel reaches outside itself, so tests can swap in fakes. standard() wires
-// the real system; a test starts from standard() and replaces what it controls.
+// the real system, including the session-bus notifier and the process-wide change journal,
+// so tests build theirs from nothing instead (tests/model/model_harness.h).
 struct ModelServices {
     std::shared_ptr<Clock> clock;
     // The start-up volume's figures for a path, or nothing when it cannot be read.
