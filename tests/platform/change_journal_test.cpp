@@ -439,6 +439,8 @@ TEST(JournalPermissions, FoldersThatBecomeReadableAreWatched) {
                 if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
                     setresuid(nobody, nobody, nobody) != 0)
                     _exit(0);
+                // The temporary folder root chose may be closed to others.
+                if (access(fs::temp_directory_path().c_str(), W_OK | X_OK) != 0) setenv("TMPDIR", "/tmp", 1);
             }
             _exit(foldersThatBecomeReadableAreWatched() ? 0 : 1);
         },
