@@ -1,3 +1,4 @@
+#include "platform/path_pieces.h"
 #include "core/git_worktrees.h"
 
 #include <fcntl.h>
@@ -96,17 +97,6 @@ std::string_view trim(std::string_view s, std::string_view blanks) {
 
 constexpr std::string_view kWhiteAndNewlines = " \t\n\r\v\f";
 
-std::vector<std::string> pieces(std::string_view path) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string_view::npos) slash = path.size();
-        if (slash > start) out.emplace_back(path.substr(start, slash - start));
-        start = slash + 1;
-    }
-    return out;
-}
 
 std::string joinPieces(const std::vector<std::string>& parts, size_t count, bool absolute) {
     std::string out = absolute ? "/" : "";
@@ -124,7 +114,7 @@ std::string standardise(std::string_view path) {
         expanded = Platform::homeFolder() + expanded.substr(1);
     const bool absolute = !expanded.empty() && expanded.front() == '/';
     std::vector<std::string> out;
-    for (auto& part : pieces(expanded)) {
+    for (auto& part : Platform::pathPieces(expanded)) {
         if (part == ".") continue;
         if (part == "..") {
             if (!out.empty() && out.back() != "..") {
@@ -144,7 +134,7 @@ std::string standardise(std::string_view path) {
 std::string resolveAndStandardise(const std::string& path) {
     const std::string standard = standardise(path);
     if (standard.empty() || standard.front() != '/') return standard;
-    std::vector<std::string> parts = pieces(standard);
+    std::vector<std::string> parts = Platform::pathPieces(standard);
     for (size_t keep = parts.size() + 1; keep-- > 0;) {
         const std::string prefix = joinPieces(parts, keep, true);
         char resolved[PATH_MAX];
@@ -224,7 +214,7 @@ std::optional<GitWorktree> inspect(const std::string& path, int64_t size) {
     if (!gitdir) return std::nullopt;
 
     // Only "<repo>/.git/worktrees/<id>": submodules and other link files are not worktrees.
-    const auto parts = pieces(*gitdir);
+    const auto parts = Platform::pathPieces(*gitdir);
     const size_t n = parts.size();
     if (n < 3 || parts[n - 2] != "worktrees" || parts[n - 3] != ".git") return std::nullopt;
 

@@ -1,5 +1,7 @@
 #include "core/node.h"
 
+#include "core/hash_mix.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -18,18 +20,15 @@ void Node::sortChildren() {
 
 }  // namespace marrowfen
 
-namespace {
-inline void mix(size_t& seed, size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
-}  // namespace
-
 size_t std::hash<marrowfen::Node>::operator()(const marrowfen::Node& node) const noexcept {
+    using marrowfen::detail::hashMix;
     size_t seed = 0;
-    mix(seed, std::hash<std::string>{}(node.name));
-    mix(seed, std::hash<int64_t>{}(node.size));
-    mix(seed, std::hash<bool>{}(node.isDirectory));
-    mix(seed, node.modified ? std::hash<double>{}(node.modified->sinceReference) : 0);
-    for (const auto& child : node.children) mix(seed, (*this)(child));
-    mix(seed, std::hash<int64_t>{}(node.fileCount));
-    mix(seed, std::hash<bool>{}(node.isWorktree));
+    hashMix(seed, node.name);
+    hashMix(seed, node.size);
+    hashMix(seed, node.isDirectory);
+    hashMix(seed, node.modified ? node.modified->sinceReference : 0.0);
+    for (const auto& child : node.children) hashMix(seed, (*this)(child));
+    hashMix(seed, node.fileCount);
+    hashMix(seed, node.isWorktree);
     return seed;
 }

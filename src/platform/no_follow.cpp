@@ -1,3 +1,4 @@
+#include "platform/path_pieces.h"
 #include "platform/no_follow.h"
 
 #include <fcntl.h>
@@ -11,17 +12,6 @@ namespace marrowfen::Platform::NoFollow {
 
 namespace {
 
-std::vector<std::string> pieces(std::string_view path) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string_view::npos) slash = path.size();
-        if (slash > start) out.emplace_back(path.substr(start, slash - start));
-        start = slash + 1;
-    }
-    return out;
-}
 
 std::string joinPieces(const std::vector<std::string>& parts, size_t count) {
     std::string out;
@@ -51,7 +41,7 @@ int openChild(int dir, const std::string& name, int access) {
 // Walks the first `count` components; returns the descriptor or -1 (errno, failedAt set).
 int walk(const std::vector<std::string>& parts, size_t count, std::string_view trusted, std::string* failedAt) {
     // Start at the trusted folder when the walk goes through it, else at "/".
-    const std::vector<std::string> trustedParts = pieces(trusted);
+    const std::vector<std::string> trustedParts = Platform::pathPieces(trusted);
     size_t start = 0;
     int fd = -1;
     if (!trusted.empty() && trusted.front() == '/' && !trustedParts.empty() && trustedParts.size() <= count) {
@@ -91,7 +81,7 @@ int walk(const std::vector<std::string>& parts, size_t count, std::string_view t
 
 Parent openParent(std::string_view path, std::string_view trusted) {
     Parent out;
-    const auto parts = pieces(path);
+    const auto parts = Platform::pathPieces(path);
     if (path.empty() || path.front() != '/' || parts.empty()) {
         out.error = EINVAL;
         out.failedAt = std::string(path);
