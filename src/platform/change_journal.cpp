@@ -373,7 +373,10 @@ struct ChangeJournal::Run {
         const std::string& folder = *path;
         if (event.len == 0 || event.name[0] == '\0') {
             // The folder's own attributes (permissions) decide what can be read below it.
-            if (event.mask & IN_ATTRIB) record(folder, true);
+            if (event.mask & IN_ATTRIB) {
+                watchMissingBelow(event.wd, folder);
+                record(folder, true);
+            }
             return;
         }
         const std::string_view name = event.name;
@@ -391,7 +394,12 @@ struct ChangeJournal::Run {
                 watchTree(event.wd, name, child);
                 record(child, true);
             }
-            if (event.mask & IN_ATTRIB) record(child, true);
+            if (event.mask & IN_ATTRIB) {
+                // A folder that could not be watched (unreadable) may be readable now.
+                if (childNamed(event.wd, name) < 0 && sameFileSystem(AT_FDCWD, child.c_str()))
+                    watchTree(event.wd, name, child);
+                record(child, true);
+            }
         } else if (event.mask & IN_CREATE) {
             // A new link to an existing file changes the share counted in every folder holding
             // one of its links, and those folders get no event.
@@ -425,6 +433,33 @@ struct ChangeJournal::Run {
         // A root that could not be watched at all never covers: every scan reads in full.
         covering = rootWd >= 0 && !rootGone && unwatched.count(root) == 0;
         changed.notify_all();
+    }
+
+    // Watches the subfolders of a watched folder that have no watch yet: they could not be
+    // reached before its permissions changed.
+    void watchMissingBelow(int wd, const std::string& folder) {
+        auto it = watches.find(wd);
+        if (it == watches.end()) return;
+        std::set<std::string_view> watched;
+        for (int child : it->second.children)
+            if (auto found = watches.find(child); found != watches.end()) watched.insert(found->second.name);
+        const int noFollow = wd == rootWd ? 0 : O_NOFOLLOW;
+        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | noFollow);
+        if (fd < 0) return;
+        DIR* dir = fdopendir(fd);
+        if (!dir) {
+            close(fd);
+            return;
+        }
+        std::vector<std::string> missing;
+        while (const dirent* entry = readdir(dir)) {
+            const std::string_view entryName = entry->d_name;
+            if (entryName == "." || entryName == ".." || watched.contains(entryName)) continue;
+            if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
+            if (sameFileSystem(dirfd(dir), entry->d_name)) missing.emplace_back(entryName);
+        }
+        closedir(dir);
+        for (const std::string& name : missing) watchTree(wd, name, join(folder, name));
     }
 
     void loseRoot() {

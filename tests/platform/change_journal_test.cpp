@@ -1,5 +1,6 @@
 #include "platform/change_journal.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -398,6 +399,52 @@ TEST_F(JournalTest, EventsAreHandledInTheOrderTheyHappened) {
     const uint64_t since = journal.currentEventID();
     tree.text("d/e/x", "x");
     EXPECT_EQ(replay(journal, since, tree.path()).directories, (std::set<std::string>{at("d/e")}));
+}
+
+}  // namespace
+}  // namespace marrowfen
+
+namespace marrowfen {
+namespace {
+
+// Runs as an ordinary user (root reads every folder): folders that could not be watched
+// because they were unreadable are watched once their permissions let the journal in.
+bool foldersThatBecomeReadableAreWatched() {
+    TempTree tree;
+    tree.text("closed/inner/file", "x");  // no access at all
+    tree.text("listed/inner/file", "x");  // listable, but nothing below can be reached
+    chmod(tree.at("closed").c_str(), 0);
+    chmod(tree.at("listed").c_str(), 0444);
+    ChangeJournal journal;
+    if (!journal.start(tree.path())) return false;
+    if (!eventually([&] { return journal.currentEventID() != 0; })) return false;
+
+    chmod(tree.at("closed").c_str(), 0755);
+    chmod(tree.at("listed").c_str(), 0755);
+    replay(journal, journal.currentEventID(), tree.path());  // catches up
+    const uint64_t since = journal.currentEventID();
+    tree.text("closed/inner/new", "x");
+    tree.text("listed/inner/new", "x");
+    const Replayed changes = replay(journal, since, tree.path());
+    return changes.directories == std::set<std::string>{tree.at("closed/inner"), tree.at("listed/inner")};
+}
+
+TEST(JournalPermissions, FoldersThatBecomeReadableAreWatched) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0) {
+                constexpr uid_t nobody = 65534;
+                // Without a way to drop root there is nothing to show.
+                if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+                    setresuid(nobody, nobody, nobody) != 0)
+                    _exit(0);
+                // The temporary folder root chose may be closed to others.
+                if (access(fs::temp_directory_path().c_str(), W_OK | X_OK) != 0) setenv("TMPDIR", "/tmp", 1);
+            }
+            _exit(foldersThatBecomeReadableAreWatched() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
