@@ -1,5 +1,7 @@
 #include "app/model/model_services.h"
 
+#include "app/model/bundle_info.h"
+
 #include "platform/change_journal.h"
 #include "platform/desktop/notifications.h"
 #include "platform/home_locations.h"
@@ -17,7 +19,9 @@ ModelServices ModelServices::standard() {
     services.makePreferences = [] { return std::make_unique<Preferences>(); };
     services.makeDeveloperTools = [] { return std::make_unique<DeveloperTools>(); };
     services.toolRunner = ToolRunner::shell();
-    services.notifier = std::make_shared<Desktop::DBusNotifier>(QStringLiteral("Marrowfen"));
+    // Without an identity to post under, nothing is posted or asked.
+    if (!BundleInfo::identifier().empty())
+        services.notifier = std::make_shared<Desktop::DBusNotifier>(QStringLiteral("Marrowfen"));
     // The process-wide journal lives as long as the program; the pointer does not own it.
     services.changeHistory = std::shared_ptr<ChangeHistory>(&ChangeJournal::shared(), [](ChangeHistory*) {});
     services.followScanRoot = [](const std::string& root) { ChangeJournal::shared().retarget(root); };
