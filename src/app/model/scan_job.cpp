@@ -1,6 +1,8 @@
 #include "app/model/scan_job.h"
 
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -82,11 +84,25 @@ ScanOutcome ScanJob::run(const std::function<void(const DiskScanner::Progress&)>
 
 void ScanJob::start(ScanJob job, std::function<void(const DiskScanner::Progress&)> progress,
                     std::function<void(ScanOutcome)> finished) {
-    std::thread([job = std::move(job), progress = std::move(progress), finished = std::move(finished)] {
-        Platform::nameCurrentThread("Marrowfen scan");
-        Platform::makeCurrentThreadIdle();
-        finished(job.run(progress));
-    }).detach();
+    struct Work {
+        ScanJob job;
+        std::function<void(const DiskScanner::Progress&)> progress;
+        std::function<void(ScanOutcome)> finished;
+    };
+    auto work = std::make_shared<Work>(Work{std::move(job), std::move(progress), std::move(finished)});
+    try {
+        std::thread([work] {
+            Platform::nameCurrentThread("Marrowfen scan");
+            Platform::makeCurrentThreadIdle();
+            work->finished(work->job.run(work->progress));
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had (resource limits): the scan ends as one that could not read.
+        ScanOutcome outcome;
+        outcome.failure = QStringLiteral("Couldn't scan %1.")
+                              .arg(QString::fromStdString(Paths::display(work->job.root, work->job.home)));
+        work->finished(std::move(outcome));
+    }
 }
 
 }  // namespace marrowfen
