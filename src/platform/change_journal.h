@@ -63,7 +63,8 @@ public:
     // False when no inotify instance or thread could be had (the journal stays stopped, and
     // every scan reads in full).
     bool start(const std::string& root);
-    // Starts on `root` unless already running on it (a scope change).
+    // Starts on `root` unless already running on it (a scope change). A run that lost its root
+    // (moved away, replaced) is started over.
     bool retarget(const std::string& root);
     // Stops watching and forgets the history. Identifiers handed out become unreliable.
     void stop();

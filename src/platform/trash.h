@@ -5,7 +5,7 @@
 
 namespace marrowfen::Platform {
 
-// The home Trash of the freedesktop Trash specification: items in files/, one
+// The home Trash laid out as freedesktop.org describes it: items in files/, one
 // "<name>.trashinfo" per item in info/. The caller runs the deletion guard first.
 class Trash {
 public:
