@@ -545,8 +545,10 @@ ChangeJournal::ChangeJournal(Options options) : options_(options) {}
 ChangeJournal::~ChangeJournal() { stop(); }
 
 ChangeJournal& ChangeJournal::shared() {
-    static ChangeJournal journal;
-    return journal;
+    // Never destroyed: a scan thread still replaying when the process exits must not meet a
+    // journal that static destruction has already taken apart.
+    static ChangeJournal* journal = new ChangeJournal;
+    return *journal;
 }
 
 std::shared_ptr<ChangeJournal::Run> ChangeJournal::current() const {

@@ -239,20 +239,24 @@ private slots:
 
     void relativeDates_data() {
         QTest::addColumn<QDateTime>("date");
+        QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("text");
         const QDateTime now(QDate(2026, 6, 15), QTime(12, 0));
-        QTest::addRow("three months") << now.addMonths(-3) << "3 months ago";
-        QTest::addRow("one year") << now.addYears(-1).addDays(-20) << "1 year ago";
-        QTest::addRow("nine days") << now.addDays(-9) << "1 week ago";
-        QTest::addRow("one day") << now.addDays(-1) << "1 day ago";
-        QTest::addRow("two hours") << now.addSecs(-7200) << "2 hours ago";
-        QTest::addRow("future") << now.addDays(2) << "in 2 days";
-        QTest::addRow("same instant") << now << "in 0 seconds";
+        QTest::addRow("three months") << now.addMonths(-3) << now << "3 months ago";
+        QTest::addRow("one year") << now.addYears(-1).addDays(-20) << now << "1 year ago";
+        QTest::addRow("nine days") << now.addDays(-9) << now << "1 week ago";
+        QTest::addRow("one day") << now.addDays(-1) << now << "1 day ago";
+        QTest::addRow("two hours") << now.addSecs(-7200) << now << "2 hours ago";
+        QTest::addRow("future") << now.addDays(2) << now << "in 2 days";
+        QTest::addRow("same instant") << now << now << "in 0 seconds";
+        // March 31 plus two months is May 31, after May 30: one month, not two.
+        QTest::addRow("month end") << QDateTime(QDate(2026, 3, 31), QTime(12, 0))
+                                   << QDateTime(QDate(2026, 5, 30), QTime(12, 0)) << "1 month ago";
     }
     void relativeDates() {
         QFETCH(QDateTime, date);
+        QFETCH(QDateTime, now);
         QFETCH(QString, text);
-        const QDateTime now(QDate(2026, 6, 15), QTime(12, 0));
         QCOMPARE(relativeDateText(date, now), text);
     }
 };

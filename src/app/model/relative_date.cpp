@@ -6,16 +6,21 @@ namespace marrowfen {
 
 namespace {
 
-// Whole steps of `add` that fit from `from` without passing `to` (from <= to).
+// Whole steps of `add` that fit from `from` without passing `to` (from <= to); `from` moves
+// on by them. Each count is added to the start, not step on step: month ends clamp
+// (Jan 31 + 1 month is Feb 28), and stepping from a clamped day would count a month too many.
 template <typename Add>
 int wholeSteps(QDateTime& from, const QDateTime& to, Add add) {
     int steps = 0;
+    QDateTime reached = from;
     for (;;) {
-        const QDateTime next = add(from, 1);
-        if (!next.isValid() || next > to) return steps;
-        from = next;
+        const QDateTime next = add(from, steps + 1);
+        if (!next.isValid() || next > to) break;
+        reached = next;
         ++steps;
     }
+    from = reached;
+    return steps;
 }
 
 }  // namespace

@@ -20,8 +20,9 @@ namespace {
 // The final flag check and the save happen under this gate: once a scan is cancelled (always
 // before its successor starts), it can no longer reach the disk.
 std::mutex& saveGate() {
-    static std::mutex gate;
-    return gate;
+    // Never destroyed, for a scan thread still saving while the process exits.
+    static std::mutex* gate = new std::mutex;
+    return *gate;
 }
 
 }  // namespace
