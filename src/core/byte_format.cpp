@@ -1,5 +1,6 @@
 #include "core/byte_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -61,11 +62,41 @@ std::pair<std::string, std::string> roundDecimal(double magnitude, int fractionD
 std::string group(const std::string& digits, const NumberLocale& locale) {
     if (locale.groupingSize <= 0 || locale.groupingSeparator.empty()) return digits;
     const auto size = static_cast<size_t>(locale.groupingSize);
+    if (digits.size() < size + static_cast<size_t>(std::max(1, locale.minimumGroupingDigits))) return digits;
     std::string out;
     const size_t n = digits.size();
     for (size_t i = 0; i < n; ++i) {
         if (i > 0 && (n - i) % size == 0) out += locale.groupingSeparator;
         out.push_back(digits[i]);
+    }
+    return out;
+}
+
+// The ASCII digits of `text` in the locale's own digits (Arabic-Indic, Bengali, ...), UTF-8.
+std::string localDigits(const std::string& text, char32_t zero) {
+    if (zero == U'0') return text;
+    std::string out;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            out.push_back(c);
+            continue;
+        }
+        const auto cp = static_cast<uint32_t>(zero) + static_cast<uint32_t>(c - '0');
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
     }
     return out;
 }
@@ -86,8 +117,8 @@ std::string string(int64_t bytes, const NumberLocale& locale) {
     std::string number;
     const bool isZero = intDigits == "0" && fracDigits.empty();
     if (value < 0 && !isZero) number += locale.minusSign;
-    number += group(intDigits, locale);
-    if (!fracDigits.empty()) number += locale.decimalSeparator + fracDigits;
+    number += localDigits(group(intDigits, locale), locale.zeroDigit);  // group by digit, not by byte
+    if (!fracDigits.empty()) number += locale.decimalSeparator + localDigits(fracDigits, locale.zeroDigit);
     return number + " " + kUnits[unit];
 }
 

@@ -12,6 +12,8 @@ struct NumberLocale {
     std::string groupingSeparator = ",";
     std::string minusSign = "-";
     int groupingSize = 3;  // 0: no grouping
+    char32_t zeroDigit = U'0';       // the locale's digits are the ten code points from here
+    int minimumGroupingDigits = 1;   // 2: a four-digit number stays ungrouped ("1000" in Spanish)
 
     static NumberLocale enUS() { return {}; }
 };

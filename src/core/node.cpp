@@ -1,6 +1,7 @@
 #include "core/node.h"
 
 #include "core/hash_mix.h"
+#include "core/saturating.h"
 
 #include <algorithm>
 #include <functional>
@@ -9,8 +10,8 @@ namespace marrowfen {
 
 int64_t Node::unlistedSize() const {
     int64_t listed = 0;
-    for (const Node& child : children) listed += child.size;
-    return size > listed ? size - listed : 0;
+    for (const Node& child : children) listed = detail::saturatingAdd(listed, child.size);
+    return size > listed ? detail::saturatingSub(size, listed) : 0;
 }
 
 void Node::sortChildren() {

@@ -166,6 +166,14 @@ double readNumber(const json& value, const char* key) {
     fail(std::string("\"") + key + "\" is not a number");
 }
 
+// An integral value written in float form ("3.0", "1e3") is still that integer, but only
+// below 2^53: past it the parser has already rounded the text ("9007199254740993.0" and
+// integer text beyond 64 bits arrive as doubles), so the value read would not be the stored one.
+bool isExactIntegralDouble(double d) {
+    constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+    return std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < kExactLimit;
+}
+
 int64_t readInt64(const json& value, const char* key) {
     if (value.is_number_unsigned()) {
         const auto v = value.get<uint64_t>();
@@ -175,10 +183,8 @@ int64_t readInt64(const json& value, const char* key) {
     }
     if (value.is_number_integer()) return value.get<int64_t>();
     if (value.is_number_float()) {
-        // An integral value written in float form is still that integer; a fraction is not.
         const double d = value.get<double>();
-        if (std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
-            return static_cast<int64_t>(d);
+        if (isExactIntegralDouble(d)) return static_cast<int64_t>(d);
         fail(std::string("\"") + key + "\" is not an integer");
     }
     fail(std::string("\"") + key + "\" is not an integer");
@@ -193,8 +199,7 @@ uint64_t readUInt64(const json& value, const char* key) {
     }
     if (value.is_number_float()) {
         const double d = value.get<double>();
-        if (std::isfinite(d) && d == std::trunc(d) && d >= 0 && d < 18446744073709551616.0)
-            return static_cast<uint64_t>(d);
+        if (isExactIntegralDouble(d) && d >= 0) return static_cast<uint64_t>(d);
     }
     fail(std::string("\"") + key + "\" is not an unsigned integer");
 }

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "core/paths.h"
+#include "core/saturating.h"
 #include "core/snapshot.h"
 
 namespace marrowfen {
@@ -68,8 +69,8 @@ std::vector<Node*> parentChain(Node& root, const std::vector<std::string_view>& 
 void applyUpwards(std::vector<Node*>& chain, int64_t sizeDelta, int64_t countDelta, bool clampCount) {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         Node* node = *it;
-        node->size += sizeDelta;
-        node->fileCount += countDelta;
+        node->size = detail::saturatingAdd(node->size, sizeDelta);
+        node->fileCount = detail::saturatingAdd(node->fileCount, countDelta);
         if (clampCount && node->fileCount < 0) node->fileCount = 0;
         node->sortChildren();
     }
@@ -138,15 +139,16 @@ bool Snapshot::replace(std::string_view path, Node replacement) {
                            [&](const Node& c) { return c.name == parts->back(); });
     if (it == parentNode.children.end()) return false;
 
-    const int64_t sizeDelta = replacement.size - it->size;
-    const int64_t countDelta = replacement.fileCount - it->fileCount;
+    // Sizes and counts come from files we did not write: clamp rather than overflow.
+    const int64_t sizeDelta = detail::saturatingSub(replacement.size, it->size);
+    const int64_t countDelta = detail::saturatingSub(replacement.fileCount, it->fileCount);
     replacement.name = std::string(parts->back());
     if (replacement.size < minNodeSize)
         parentNode.children.erase(it);  // the bytes stay counted in the ancestors
     else
         *it = std::move(replacement);
     applyUpwards(chain, sizeDelta, countDelta, false);
-    fileCount += countDelta;
+    fileCount = detail::saturatingAdd(fileCount, countDelta);
     return true;
 }
 
@@ -163,7 +165,7 @@ bool Snapshot::upsert(std::string_view path, Node inserted) {
     const int64_t countDelta = inserted.fileCount;
     chain.back()->children.push_back(std::move(inserted));
     applyUpwards(chain, sizeDelta, countDelta, false);
-    fileCount += countDelta;
+    fileCount = detail::saturatingAdd(fileCount, countDelta);
     return true;
 }
 
@@ -180,8 +182,8 @@ bool Snapshot::remove(std::string_view path) {
     const int64_t bytes = it->size;
     const int64_t count = it->isDirectory ? it->fileCount : 1;
     parentNode.children.erase(it);
-    applyUpwards(chain, -bytes, -count, true);
-    fileCount = std::max<int64_t>(0, fileCount - count);
+    applyUpwards(chain, detail::saturatingSub(0, bytes), detail::saturatingSub(0, count), true);
+    fileCount = std::max<int64_t>(0, detail::saturatingSub(fileCount, count));
     return true;
 }
 

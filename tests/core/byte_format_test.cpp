@@ -37,4 +37,10 @@ TEST(ByteFormat, LocaleSymbols) {
     EXPECT_EQ(ByteFormat::string(-1500, french), "\u22121,5 KB");
     NumberLocale ungrouped{".", "", "-", 0};
     EXPECT_EQ(ByteFormat::string(INT64_MAX, ungrouped), "9223 PB");
+    NumberLocale arabic{"\u066b", "\u066c", "\u061c-", 3, U'\u0660'};
+    EXPECT_EQ(ByteFormat::string(1500, arabic), "\u0661\u066b\u0665 KB");
+    EXPECT_EQ(ByteFormat::string(INT64_MAX, arabic), "\u0669\u066c\u0662\u0662\u0663 PB");
+    NumberLocale spanish{",", ".", "-", 3, U'0', 2};
+    EXPECT_EQ(ByteFormat::string(INT64_MAX, spanish), "9223 PB");
+    EXPECT_EQ(ByteFormat::string(1500, spanish), "1,5 KB");
 }

@@ -128,6 +128,8 @@ TEST(SnapshotCodec, StrictReadingFailsTheWholeDocument) {
         {"fileCount with a fraction", swap("\"fileCount\":5", "\"fileCount\":5.5")},
         {"missing minNodeSize", swap(",\"minNodeSize\":20000000", "")},
         {"volumeFree past 64 bits", swap("\"volumeFree\":120000000000", "\"volumeFree\":9223372036854775808")},
+        {"size below 64 bits", swap("\"s\":40000000", "\"s\":-9223372036854775809")},
+        {"eventID in float form past 2^53", swap("\"eventID\":9876543210", "\"eventID\":9007199254740993.0")},
         {"negative eventID", swap("\"eventID\":9876543210", "\"eventID\":-1")},
         {"eventID as a string", swap("\"eventID\":9876543210", "\"eventID\":\"9876543210\"")},
         {"format with a fraction", swap("\"format\":3", "\"format\":3.5")},

@@ -170,6 +170,25 @@ TEST(SnapshotEdits, RemoveCountsFilesAndStopsAtZero) {
 TEST(NodeRecord, UnlistedSizeNeverNegative) {
     EXPECT_EQ(dir("a", 10, 0, {file("b", 30)}).unlistedSize(), 0);
     EXPECT_EQ(dir("a", 50, 0, {file("b", 30)}).unlistedSize(), 20);
+    EXPECT_EQ(dir("a", 10, 0, {file("b", INT64_MAX), file("c", INT64_MAX)}).unlistedSize(), 0);
+}
+
+TEST(SnapshotEdits, SizesFromADamagedFileClampInsteadOfOverflowing) {
+    // A snapshot read from disk may carry any 64-bit sizes; an edit must not wrap them.
+    Snapshot s = sample();
+    s.root.size = INT64_MAX - 1;
+    s.root.children[0].size = INT64_MAX - 1;
+    ASSERT_TRUE(s.upsert("/Users/me/Movies/huge", file("huge", INT64_MAX)));
+    EXPECT_EQ(s.root.size, INT64_MAX);
+    EXPECT_EQ(s.node("/Users/me/Movies")->size, INT64_MAX);
+
+    Snapshot low = sample();
+    low.root.size = INT64_MIN + 1;
+    low.root.children[1].size = INT64_MIN + 1;
+    ASSERT_TRUE(low.replace("/Users/me/Docs/a.pdf", file("a.pdf", INT64_MIN)));
+    EXPECT_EQ(low.root.size, INT64_MIN);
+    ASSERT_TRUE(low.remove("/Users/me/Movies"));
+    EXPECT_EQ(low.root.size, INT64_MIN);
 }
 
 TEST(SnapshotEdits, RootSlashFindsAndEditsBelowIt) {

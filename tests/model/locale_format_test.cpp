@@ -18,6 +18,11 @@ private slots:
         QTest::addRow("german decimal comma") << "de_DE" << qint64(1500) << "1,5 KB";
         QTest::addRow("german grouping") << "de_DE" << std::numeric_limits<qint64>::max() << "9.223 PB";
         QTest::addRow("negative") << "en_US" << qint64(-1500) << "-1.5 KB";
+        QTest::addRow("arabic digits") << "ar_EG" << std::numeric_limits<qint64>::max()
+                                       << QString::fromUtf8("\u0669\u066c\u0662\u0662\u0663 PB");
+        QTest::addRow("bengali digits") << "bn_BD" << qint64(1500) << QString::fromUtf8("\u09e7.\u09eb KB");
+        QTest::addRow("spanish leaves four digits ungrouped")
+            << "es_ES" << std::numeric_limits<qint64>::max() << "9223 PB";
     }
     void usesTheLocaleSymbols() {
         QFETCH(QString, locale);
