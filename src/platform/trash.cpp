@@ -123,7 +123,14 @@ std::string plainAbsolute(std::string_view path) {
 
 Trash::Trash(std::string folder, std::string trusted) : folder_(std::move(folder)), trusted_(std::move(trusted)) {}
 
-Trash Trash::forHome(std::string_view home) { return Trash(dataHome(home) + "/Trash", std::string(home)); }
+Trash Trash::forHome(std::string_view home) {
+    // The same folder the location table gives everywhere else (emptying, measuring, the
+    // guard), so a move and an emptying never disagree about where the Trash is.
+    std::string folder(home);
+    if (folder.empty() || folder.back() != '/') folder.push_back('/');
+    folder += mapHomeRelative(".Trash", home);
+    return Trash(std::move(folder), std::string(home));
+}
 
 std::string Trash::filesFolder() const { return folder_ + "/files"; }
 std::string Trash::infoFolder() const { return folder_ + "/info"; }

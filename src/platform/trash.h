@@ -19,7 +19,8 @@ public:
     // `folder` is the Trash folder itself ("<data home>/Trash"). The way to an item is walked
     // without following links, except within `trusted` (the home folder; empty: none).
     explicit Trash(std::string folder, std::string trusted = {});
-    // The Trash at Platform::dataHome(home)/Trash, trusting the home folder's own path.
+    // The home Trash of the location table (~/.local/share/Trash, or $XDG_DATA_HOME/Trash when
+    // that lies inside the home folder), trusting the home folder's own path.
     static Trash forHome(std::string_view home);
 
     const std::string& folder() const { return folder_; }

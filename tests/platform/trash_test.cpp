@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "support/temp_tree.h"
+#include "support/xdg_guard.h"
 
 namespace fs = std::filesystem;
 using marrowfen::Platform::Trash;
@@ -141,4 +142,14 @@ TEST_F(TrashTest, LongNamesStillFitWithTheirInfo) {
     EXPECT_NE(first.trashedPath, second.trashedPath);
     EXPECT_TRUE(fs::path(second.trashedPath).filename().string().ends_with(".2.txt"));
     expectConsistent(trash);
+}
+
+TEST(TrashLocation, FollowsTheLocationTable) {
+    // Moving and emptying must agree on one folder: XDG_DATA_HOME counts only inside home.
+    ::testing::XdgGuard xdg;
+    EXPECT_EQ(Trash::forHome("/home/me").folder(), "/home/me/.local/share/Trash");
+    ::testing::XdgGuard::set("XDG_DATA_HOME", "/home/me/data");
+    EXPECT_EQ(Trash::forHome("/home/me").folder(), "/home/me/data/Trash");
+    ::testing::XdgGuard::set("XDG_DATA_HOME", "/srv/elsewhere");
+    EXPECT_EQ(Trash::forHome("/home/me").folder(), "/home/me/.local/share/Trash");
 }
