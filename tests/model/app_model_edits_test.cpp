@@ -13,15 +13,9 @@ using marrowfen::testing::file;
 using marrowfen::testing::folder;
 using marrowfen::testing::ModelHarness;
 using marrowfen::testing::snapshotOf;
+using marrowfen::testing::settle;
 
 namespace {
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-    }
-}
 
 std::optional<Snapshot> loadNewest(const SnapshotStore& store) {
     auto entries = store.entries();

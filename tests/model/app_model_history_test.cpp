@@ -11,18 +11,11 @@ using marrowfen::testing::file;
 using marrowfen::testing::folder;
 using marrowfen::testing::ModelHarness;
 using marrowfen::testing::snapshotOf;
+using marrowfen::testing::settle;
 
 namespace {
 
 constexpr double hour = 3600;
-
-// Lets every background recompute, measure and save finish and deliver its result.
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-    }
-}
 
 SnapshotStore::Entry entryAt(double unix) {
     return {Date::fromUnix(unix), "/nowhere/" + std::to_string(int64_t(unix)) + ".json"};

@@ -12,6 +12,7 @@
 #include "support/xdg_guard.h"
 
 using namespace marrowfen;
+using marrowfen::testing::settle;
 namespace fs = std::filesystem;
 
 namespace {
@@ -28,13 +29,6 @@ public:
         QMetaObject::invokeMethod(context, [done] { done(true); }, Qt::QueuedConnection);
     }
 };
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-    }
-}
 
 }  // namespace
 

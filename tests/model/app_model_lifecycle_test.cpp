@@ -15,17 +15,11 @@ using marrowfen::testing::file;
 using marrowfen::testing::folder;
 using marrowfen::testing::ModelHarness;
 using marrowfen::testing::snapshotOf;
+using marrowfen::testing::settle;
 
 namespace {
 
 constexpr double hour = 3600;
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-    }
-}
 
 Snapshot stored(const std::string& root, double unix) {
     return snapshotOf(folder(root, {file("big.bin", 3'000'000'000)}), Date::fromUnix(unix));

@@ -15,18 +15,12 @@
 
 using namespace marrowfen;
 using marrowfen::testing::ModelHarness;
+using marrowfen::testing::settle;
 
 namespace {
 
 constexpr int64_t MB = 1'000'000;
 constexpr double hour = 3600;
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-    }
-}
 
 bool scanEnds(AppModel& m) {
     const bool ended = QTest::qWaitFor([&] { return !m.scanProgress(); }, 30000);

@@ -20,18 +20,12 @@ using marrowfen::testing::file;
 using marrowfen::testing::folder;
 using marrowfen::testing::ModelHarness;
 using marrowfen::testing::snapshotOf;
+using marrowfen::testing::settle;
 
 namespace {
 
 constexpr double hour = 3600;
 constexpr int64_t MB = 1'000'000;
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-    }
-}
 
 // The model as the tests here want it: no notifications, no change history.
 void quiet(ModelServices& services) {

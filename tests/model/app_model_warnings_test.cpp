@@ -17,6 +17,7 @@ using marrowfen::testing::file;
 using marrowfen::testing::folder;
 using marrowfen::testing::ModelHarness;
 using marrowfen::testing::snapshotOf;
+using marrowfen::testing::settle;
 
 namespace {
 
@@ -67,13 +68,6 @@ struct WarningHarness {
         h.model->refreshVolume();
     }
 };
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-    }
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -63,6 +64,14 @@ struct AppModelTestAccess {
 using Access = AppModelTestAccess;
 
 namespace testing {
+
+// Lets every background recompute, measure and save finish and deliver its result.
+inline void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
 
 // Services that touch nothing outside the test: settings in `configFolder`, the given clock, no
 // volume, no notification server, no change history, no watched folders. Tests set the rest.
