@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libplist-dev libplist-utils
   libgtest-dev libgmock-dev
   dbus dbus-daemon dbus-x11 xvfb xauth
-  python3
+  python3 libglib2.0-bin
   ncdu gdu
 )
 missing=()
