@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,10 +18,34 @@ namespace {
 
 std::string errorText(int error) { return std::strerror(error); }
 
+constexpr std::string_view anotherFileSystem = "is another file system";
+
+// The file system and mount an open descriptor lies on; a bind mount of the same file system
+// differs by mount id. Nothing when the kernel cannot say.
+struct Mount {
+    dev_t device = 0;
+    uint64_t id = 0;  // 0 when the kernel reports no mount ids
+    bool same(const Mount& other) const {
+        return device == other.device && (id == 0 || other.id == 0 || id == other.id);
+    }
+};
+
+std::optional<Mount> mountOf(int fd) {
+    struct statx st {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &st) == 0)
+        return Mount{makedev(st.stx_dev_major, st.stx_dev_minor), (st.stx_mask & STATX_MNT_ID) ? st.stx_mnt_id : 0};
+    struct stat plain {};
+    if (::fstat(fd, &plain) == 0) return Mount{plain.st_dev, 0};
+    return std::nullopt;
+}
+
 // Removes entries below one descriptor without following links; counts what went.
 class Remover {
 public:
-    explicit Remover(std::string home) : home_(std::move(home)) {}
+    // `mount`: the mount the deletion stays on. The scan never entered a file system mounted
+    // inside the target, so what lies there was never shown and is never deleted; the mount
+    // point itself could not be removed anyway.
+    Remover(std::string home, std::optional<Mount> mount) : home_(std::move(home)), mount_(mount) {}
 
     size_t removed = 0;
     std::optional<CleanupFailure> failure;
@@ -41,6 +66,12 @@ public:
         if (::fstat(fd, &opened) != 0 || opened.st_dev != before.st_dev || opened.st_ino != before.st_ino) {
             ::close(fd);
             return fail(ESTALE, path);
+        }
+        const auto here = mountOf(fd);
+        if (!here || !mount_ || !here->same(*mount_)) {
+            const int error = here && mount_ ? EXDEV : EIO;
+            ::close(fd);
+            return fail(error, path);
         }
         const bool emptied = removeContents(fd, path);
         ::close(fd);
@@ -87,6 +118,8 @@ public:
     bool fail(int error, const std::string& path) {
         if (error == ESTALE) {
             failure = CleanupFailure::other(Paths::display(path, home_) + " changed while it was being deleted");
+        } else if (error == EXDEV) {
+            failure = CleanupFailure::refused(Paths::display(path, home_) + " " + std::string(anotherFileSystem));
         } else if (isPermissionError(error)) {
             failure = CleanupFailure::needsFullDiskAccess();
         } else {
@@ -102,6 +135,7 @@ public:
 
 private:
     std::string home_;
+    std::optional<Mount> mount_;
 };
 
 // A failure of the walk to the target: a link on the way is a refusal, the rest as removals.
@@ -109,7 +143,7 @@ CleanupFailure walkFailure(int error, const std::string& failedAt, const std::st
                            const std::string& home) {
     if (error == ELOOP)
         return CleanupFailure::refused(Paths::display(failedAt, home) + " " + std::string(DeletionGuard::symbolicLink));
-    Remover remover(home);
+    Remover remover(home, std::nullopt);
     remover.fail(error, target);
     return *remover.failure;
 }
@@ -140,7 +174,8 @@ std::optional<CleanupFailure> deletePath(std::string_view path, const DeletionGu
         ::close(parent.fd);
         return CleanupFailure::refused(Paths::display(path, home) + " " + std::string(DeletionGuard::symbolicLink));
     }
-    Remover remover(home);
+    // The target stays on the mount of the folder that holds it.
+    Remover remover(home, mountOf(parent.fd));
     remover.remove(parent.fd, parent.name, normal);
     ::close(parent.fd);
     return remover.result();
@@ -166,7 +201,7 @@ std::optional<CleanupFailure> deleteContents(std::string_view folder, const Dele
     const int fd = Platform::NoFollow::openFolder(*normal, home, &failedAt);
     if (fd < 0) return walkFailure(errno, failedAt, *normal, home);
     std::vector<std::string> names;
-    Remover remover(home);
+    Remover remover(home, mountOf(fd));
     if (!Remover::list(fd, names)) {
         remover.fail(errno, *normal);
         ::close(fd);

@@ -1,6 +1,8 @@
 #include "core/cleanup.h"
 
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -254,6 +256,53 @@ TEST_F(CleanupTest, SearchOnlyFolderOnTheWay) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_FALSE(fs::exists(at("pass/inner/file")));
     EXPECT_TRUE(fs::is_empty(at("pass/inner/sub")));
+}
+
+// A file system mounted inside the target (a drive, a bind mount of a folder elsewhere) was
+// never entered by the scan, so it was never shown: the deletion stops at it and leaves it
+// whole. Mounts are made in a child with a mount namespace of its own.
+TEST_F(CleanupTest, MountedFileSystemsInsideTheTargetAreLeftWhole) {
+    tree.text("outside/precious", "keep");
+    tree.text("home/proj/a", "1");
+    tree.mkdir("home/proj/bound");
+    tree.mkdir("home/.cache/pip/disk");
+    tree.text("home/.cache/pip/zz", "1");
+    tree.mkdir("home/drive");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(outside.c_str(), at("proj/bound").c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount("none", at(".cache/pip/disk").c_str(), "tmpfs", 0, nullptr) != 0 ||
+            mount("none", at("drive").c_str(), "tmpfs", 0, nullptr) != 0)
+            _exit(77);
+        tree.text("home/.cache/pip/disk/item", "keep");
+        tree.text("home/drive/item", "keep");
+        const DeletionGuard guard(home);
+        struct Case {
+            std::optional<CleanupFailure> failure;
+            std::string text;
+            std::string kept;
+        };
+        const Case cases[] = {
+            {Cleanup::deletePath(at("proj"), guard), "~/proj/bound is another file system", outside + "/precious"},
+            {Cleanup::deleteContents(at(".cache/pip"), guard), "~/.cache/pip/disk is another file system",
+             at(".cache/pip/disk/item")},
+            {Cleanup::deletePath(at("drive"), guard), "~/drive is another file system", at("drive/item")},
+        };
+        int code = 0;
+        for (const Case& c : cases) {
+            ++code;
+            if (!c.failure || c.failure->kind != Kind::refused || c.failure->text != c.text || !fs::exists(c.kept))
+                _exit(code);
+        }
+        _exit(cases[2].failure->partial ? 10 : 0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "case " << WEXITSTATUS(status) << " deleted across a mount or said otherwise";
+    EXPECT_TRUE(fs::exists(tree.at("outside/precious")));
 }
 
 TEST(CleanupPermissions, IsPermissionError) {
