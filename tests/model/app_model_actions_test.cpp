@@ -418,6 +418,41 @@ private slots:
         QVERIFY(rig.runner->calls().empty());
         QVERIFY(fs::exists(rig.home("src/app/readme")));
     }
+
+    // Between the card and the confirmation the repository knows the worktree again, or the
+    // folder became something else: the folder is not deleted whole.
+    void orphanedWorktreeThatChangedIsLeftAlone() {
+        Rig rig;
+        const QString repo = QString::fromStdString(rig.home("src/app"));
+        rig.h.tree.text("home/src/app/readme", "hello");
+        QVERIFY(runGit(repo, {"init", "-q"}));
+        QVERIFY(runGit(repo, {"add", "."}));
+        QVERIFY(runGit(repo, {"commit", "-q", "-m", "first"}));
+        const std::string worktreePath = rig.home("src/app-old");
+        QVERIFY(runGit(repo, {"worktree", "add", "-q", QString::fromStdString(worktreePath)}));
+        const std::string admin = rig.home("src/app/.git/worktrees/app-old");
+        fs::rename(admin, admin + ".away");
+        const auto worktree = GitWorktrees::inspect(worktreePath, 300'000'000);
+        QVERIFY(worktree && worktree->isOrphaned);
+        Access::install(rig.model, snapshotOf(folder(rig.h.home, {folder("src", {file("app-old", 300'000'000)})})));
+
+        rig.h.tree.text("home/src/app-old/work-in-progress", "unsaved");
+        for (const bool replaced : {false, true}) {
+            rig.model.confirmRemoveWorktree(*worktree);
+            QTRY_VERIFY(rig.model.confirmation().has_value());
+            if (replaced) {
+                fs::remove(worktreePath + "/.git");  // an ordinary folder now, at the same place
+            } else {
+                fs::rename(admin + ".away", admin);  // the repository knows it again
+            }
+            rig.confirm();
+            rig.finishRun();
+            QCOMPARE(rig.model.message().value_or("-"),
+                     "Marrowfen didn't delete anything: ~/src/app-old is no longer an orphaned worktree.");
+            QVERIFY(fs::exists(worktreePath + "/work-in-progress"));
+        }
+        QVERIFY(rig.runner->calls().empty());
+    }
 };
 
 QTEST_GUILESS_MAIN(AppModelActionsTest)

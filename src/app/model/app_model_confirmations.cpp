@@ -111,11 +111,21 @@ void AppModel::confirmRemoveWorktree(const GitWorktree& worktree) {
             run.label = QStringLiteral("Removed ") + qs(worktree.name());
             run.remeasure = {worktree.path};
             run.work = [removal = Cleanup::worktreeRemoval(worktree, count), runner = self->services_.toolRunner,
-                        guard = self->deletionGuard_]() -> std::optional<CleanupFailure> {
+                        guard = self->deletionGuard_, worktree,
+                        displayed = Paths::display(worktree.path, self->services_.homeFolder())]()
+                -> std::optional<CleanupFailure> {
                 if (const auto* git = std::get_if<Cleanup::WorktreeRemoval::Git>(&removal.action)) {
                     QStringList arguments;
                     for (const std::string& argument : git->arguments) arguments << qs(argument);
                     return runTool(*runner, QStringLiteral("/usr/bin/git"), arguments);
+                }
+                // The card promised a folder its repository no longer knows. When the admin
+                // folder is back (or the folder is something else now), deleting it whole would
+                // lose work git would have guarded.
+                if (worktree.isOrphaned) {
+                    const auto now = GitWorktrees::inspect(worktree.path, worktree.size);
+                    if (!now || !now->isOrphaned)
+                        return CleanupFailure::refused(displayed + " is no longer an orphaned worktree");
                 }
                 return Cleanup::deletePath(std::get<Cleanup::WorktreeRemoval::DeleteFolder>(removal.action).path, guard);
             };
