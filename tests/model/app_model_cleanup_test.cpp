@@ -292,6 +292,13 @@ private slots:
         QCOMPARE(rig.runner->runsOf("ollama"), (std::vector<QStringList>{args({"rm", "llama3:8b"}), args({"list"})}));
         QVERIFY(rig.model.dev()->ollama().isReady());
         QCOMPARE(rig.model.dev()->ollama().data().size(), size_t(1));
+
+        // A listed name that reads as an option is passed as a name: "--help" would succeed
+        // without removing anything.
+        rig.model.confirmOllamaRemove(DevTools::OllamaModel{"--help", 1'000, "today"});
+        rig.confirm();
+        QTRY_VERIFY(rig.runner->runsOf("ollama").size() >= 3);
+        QCOMPARE(rig.runner->runsOf("ollama").at(2), args({"rm", "--", "--help"}));
     }
 
     // A catalogue command runs as given, never through a shell, and the folder it cleaned is

@@ -250,7 +250,11 @@ void AppModel::confirmOllamaRemove(const DevTools::OllamaModel& model) {
         run.estimate = size;
         run.remeasure = {self->homePath(".ollama/models")};
         run.work = [runner = self->services_.toolRunner, name] {
-            return runTool(*runner, QStringLiteral("ollama"), {QStringLiteral("rm"), name});
+            QStringList arguments{QStringLiteral("rm")};
+            // A name that reads as an option ("--help" exits 0 having removed nothing) goes
+            // after the end of the options, which the tool's flag parser honours.
+            if (name.startsWith(QLatin1Char('-'))) arguments << QStringLiteral("--");
+            return runTool(*runner, QStringLiteral("ollama"), arguments << name);
         };
         run.then = [self](std::function<void()> done) {
             if (!self) return;
