@@ -197,6 +197,24 @@ private slots:
         QVERIFY(fs::exists(rig.home("Documents/thesis.odt")));
     }
 
+    // A card acts once: performing it again, after the run and a new file at the same path,
+    // deletes nothing.
+    void aConfirmationActsOnce() {
+        Rig rig;
+        rig.h.tree.file("home/Downloads/big.iso", 4096);
+        const std::string path = rig.home("Downloads/big.iso");
+        rig.model.confirmDelete(path, "big.iso", 4096, "This removes it for good.");
+        const auto perform = rig.model.confirmation()->perform;
+        rig.confirm();
+        rig.finishRun();
+        QCOMPARE(rig.model.message().value_or("-"), "Deleted big.iso.");
+        rig.h.tree.file("home/Downloads/big.iso", 10);  // a new download under the same name
+        rig.model.setMessage(std::nullopt);
+        perform();
+        QVERIFY(!rig.model.runningCleanups().count(path));
+        QVERIFY(fs::exists(path));
+    }
+
     void catalogueEmptying() {
         Rig rig;
         rig.h.tree.file("home/.cache/pip/http/a.bin", 4096);

@@ -100,6 +100,15 @@ void AppModel::setNotificationsAllowed(bool a) {
 void AppModel::setTab(Tab t) { assign(this, tab_, t, &AppModel::tabChanged); }
 void AppModel::setFolderPath(std::optional<std::string> p) { assign(this, folderPath_, std::move(p), &AppModel::folderPathChanged); }
 void AppModel::setConfirmation(std::optional<Confirmation> c) {
+    // One confirmation, one action: every copy of the card shares one perform, and only the
+    // first call acts. A second call could otherwise delete what has appeared at the same
+    // path since, without anyone having confirmed it.
+    if (c && c->perform) {
+        auto once = std::make_shared<std::function<void()>>(std::move(c->perform));
+        c->perform = [once] {
+            if (auto perform = std::exchange(*once, nullptr)) perform();
+        };
+    }
     replace(this, confirmation_, std::move(c), &AppModel::confirmationChanged);
 }
 void AppModel::setRunningCleanups(std::set<std::string> ids) {
