@@ -409,6 +409,41 @@ private slots:
         QVERIFY(runGit(repo, {"rev-parse", "--verify", "-q", "feature"}));  // the branch stays
     }
 
+    // git removes the folder, so the path rules hold for it too: a worktree made at a protected
+    // place, or a record whose path git would read against the repository, is not handed over.
+    void worktreeRemovalByGitPassesTheGuard() {
+        Rig rig;
+        const QString repo = QString::fromStdString(rig.home("src/app"));
+        rig.h.tree.text("home/src/app/readme", "hello");
+        QVERIFY(runGit(repo, {"init", "-q"}));
+        QVERIFY(runGit(repo, {"add", "."}));
+        QVERIFY(runGit(repo, {"commit", "-q", "-m", "first"}));
+        const std::string desktop = rig.home("Desktop");
+        QVERIFY(runGit(repo, {"worktree", "add", "-q", QString::fromStdString(desktop), "-b", "desk"}));
+        const std::string sibling = rig.home("src/app-feature");
+        QVERIFY(runGit(repo, {"worktree", "add", "-q", QString::fromStdString(sibling), "-b", "feature"}));
+        auto atDesktop = GitWorktrees::inspect(desktop, 300'000'000);
+        QVERIFY(atDesktop && !atDesktop->isOrphaned);
+        GitWorktree relative = *atDesktop;
+        relative.path = "../app-feature";  // against -C this names the sibling worktree
+
+        const std::pair<GitWorktree, QString> cases[] = {
+            {*atDesktop, "~/Desktop is a protected folder"},
+            {relative, "../app-feature isn't a plain absolute path"},
+        };
+        for (const auto& [worktree, refusal] : cases) {
+            rig.model.confirmRemoveWorktree(worktree);
+            QTRY_VERIFY(rig.model.confirmation().has_value());
+            rig.confirm();
+            rig.finishRun();
+            QCOMPARE(rig.model.message().value_or("-"), "Marrowfen didn't delete anything: " + refusal + ".");
+            rig.h.clock->advance(30.0);  // the run's delayed volume refreshes
+        }
+        QVERIFY(fs::exists(desktop + "/readme"));
+        QVERIFY(fs::exists(sibling + "/readme"));
+        for (const QStringList& run : rig.runner->runsOf("/usr/bin/git")) QVERIFY(!run.contains("remove"));
+    }
+
     // An orphaned worktree is never counted and never handed to git: its folder is deleted.
     void orphanedWorktreeIsDeletedAsAFolder() {
         Rig rig;

@@ -115,6 +115,11 @@ void AppModel::confirmRemoveWorktree(const GitWorktree& worktree) {
                         displayed = Paths::display(worktree.path, self->services_.homeFolder())]()
                 -> std::optional<CleanupFailure> {
                 if (const auto* git = std::get_if<Cleanup::WorktreeRemoval::Git>(&removal.action)) {
+                    // git deletes the folder, so it passes the same path rules first (outside
+                    // the home folder allowed, as git's own removal is); a plain absolute path
+                    // is also one git cannot read as an option or against the repository.
+                    if (const auto reason = guard.check(worktree.path, {.outsideHomeAllowed = true}))
+                        return CleanupFailure::refused(displayed + " " + std::string(*reason));
                     QStringList arguments;
                     for (const std::string& argument : git->arguments) arguments << qs(argument);
                     return runTool(*runner, QStringLiteral("/usr/bin/git"), arguments);
