@@ -82,6 +82,8 @@ DeletionGuard::DeletionGuard(std::string_view home) : home_(dropDataVolume(home)
 std::optional<std::string> DeletionGuard::normalForm(std::string_view path) {
     const std::string logical = dropDataVolume(path);
     if (logical.empty() || logical.front() != '/') return std::nullopt;
+    // No file name holds a NUL; the system would end the path there and name another place.
+    if (logical.find('\0') != std::string::npos) return std::nullopt;
     std::string out;
     size_t start = 1;
     while (start <= logical.size()) {

@@ -88,7 +88,7 @@ Parent openParent(std::string_view path, std::string_view trusted) {
         return out;
     }
     for (const auto& p : parts) {
-        if (p == "." || p == "..") {
+        if (p == "." || p == ".." || p.find('\0') != std::string::npos) {
             out.error = EINVAL;
             out.failedAt = std::string(path);
             return out;

@@ -18,7 +18,7 @@ struct Parent {
     bool ok() const { return fd >= 0; }
 };
 
-// `path` must be absolute, without "." or ".." components (repeated slashes are fine) and
+// `path` must be absolute, without "." or ".." components or NUL bytes (repeated slashes are fine) and
 // not "/" itself. The caller closes `fd`. It is an O_PATH descriptor: good as the folder of
 // *at calls (openat, fstatat, unlinkat, renameat2), not for listing.
 Parent openParent(std::string_view path, std::string_view trusted);

@@ -103,7 +103,7 @@ bool writeAll(int fd, std::string_view text) {
 
 // The path with repeated slashes and "." folded; empty when it is not absolute or holds "..".
 std::string plainAbsolute(std::string_view path) {
-    if (path.empty() || path.front() != '/') return {};
+    if (path.empty() || path.front() != '/' || path.find('\0') != std::string_view::npos) return {};
     std::string out;
     size_t start = 1;
     while (start <= path.size()) {

@@ -74,6 +74,13 @@ TEST_F(CleanupTest, RefusalsAndFailures) {
               CleanupFailure::refused(outside + " is outside your home folder"));
     EXPECT_EQ(Cleanup::deletePath("relative/path", guard),
               CleanupFailure::refused("relative/path isn't a plain absolute path"));
+    // A NUL (from a damaged snapshot) would end the path early, at a protected folder.
+    tree.text("home/Documents/keep", "k");
+    const std::string nul("\0x", 2);
+    EXPECT_EQ(Cleanup::deletePath(at("Documents") + nul, guard),
+              CleanupFailure::refused("~/Documents" + nul + " isn't a plain absolute path"));
+    EXPECT_EQ(Cleanup::deleteContents(home + nul + "/x", guard)->kind, Kind::refused);
+    EXPECT_TRUE(fs::exists(at("Documents/keep")));
     const auto missing = Cleanup::deletePath(at("Downloads/missing"), guard);
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->kind, Kind::other);

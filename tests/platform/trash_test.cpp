@@ -109,6 +109,9 @@ TEST_F(TrashTest, FailuresLeaveNoInfoBehind) {
     EXPECT_TRUE(fs::exists(tree.at("outside/secret")));
     EXPECT_FALSE(trash.moveToTrash("relative/path"));
     EXPECT_FALSE(trash.moveToTrash(tree.at("home/../outside/secret")));
+    // The system would end the path at a NUL and move the folder before it.
+    EXPECT_EQ(trash.moveToTrash(tree.at("outside/secret") + std::string("\0x", 2)).error, EINVAL);
+    EXPECT_TRUE(fs::exists(tree.at("outside/secret")));
     // The rename itself fails (a folder into its own Trash): the info written first goes again.
     const auto intoItself = trash.moveToTrash(tree.at("home/.local"));
     EXPECT_FALSE(intoItself);
