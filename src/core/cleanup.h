@@ -34,7 +34,9 @@ struct WorktreeRemoval {
 // Both deletions work on descriptors and follow no symbolic link at any level below the home
 // folder (and none at all for paths outside it): a link met on the way, or swapped in during
 // the deletion, stops it and nothing past the link is touched. The home folder's own path may
-// hold links (it is the system's). Synchronous; call off the main thread.
+// hold links (it is the system's). Neither enters a file system mounted inside the target (nor
+// deletes a target that is itself a mount point): that stops it with a refusal
+// "<path> is another file system". Synchronous; call off the main thread.
 
 // Removes `path` (a whole folder tree when it is a folder) after the guard allowed it with
 // default options. `partial` in the failure tells that some of the tree was already removed.
