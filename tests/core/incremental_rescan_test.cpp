@@ -97,6 +97,7 @@ protected:
         EXPECT_TRUE(journal.start(tree.path()));
         EXPECT_TRUE(eventually([&] { return ChangeLog::currentEventID(journal) != 0; }));
         const uint64_t id = ChangeLog::currentEventID(journal);
+        ::sync();  // allocated sizes settle once delayed allocation is done
         auto result = scan();
         EXPECT_TRUE(result);
         return Snapshot(Date::now(), 0, result->root, result->fileCount, 0, 0, minNodeSize(), id, Date::now());
@@ -111,6 +112,7 @@ protected:
     // A rescan as the scan thread runs it: replay, reuse function from the answer or none.
     Seeded seededScan(const Snapshot& seed, std::function<void(ChangeLog::Changes&)> alter = {}) {
         Seeded seeded;
+        ::sync();  // both this scan and the fresh one must see settled allocated sizes
         seeded.changes = ChangeLog::changes(journal, *seed.eventID, tree.path(), 60);
         DiskScanner::Reuse reuse;
         if (seeded.changes) {

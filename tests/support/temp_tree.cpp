@@ -42,14 +42,23 @@ void TempTree::mkdir(std::string_view relative) const { fs::create_directories(a
 void TempTree::file(std::string_view relative, int64_t bytes) const {
     const fs::path p = at(relative);
     fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create " + p.string());
     std::vector<char> chunk(1 << 20, 'x');
     int64_t left = bytes;
     while (left > 0) {
-        const auto n = static_cast<std::streamsize>(std::min<int64_t>(left, static_cast<int64_t>(chunk.size())));
-        out.write(chunk.data(), n);
-        left -= n;
+        const auto n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(chunk.size())));
+        const ssize_t written = ::write(fd, chunk.data(), n);
+        if (written <= 0) {
+            ::close(fd);
+            throw std::runtime_error("cannot write " + p.string());
+        }
+        left -= written;
     }
+    // Allocated sizes are what tests compare; a file still in writeback can briefly report
+    // fewer blocks, so settle its allocation before anyone looks.
+    ::fsync(fd);
+    ::close(fd);
 }
 
 void TempTree::text(std::string_view relative, std::string_view contents) const {
