@@ -13,22 +13,10 @@
 
 using namespace marrowfen;
 using marrowfen::testing::settle;
+using marrowfen::testing::CountingNotifier;
 namespace fs = std::filesystem;
 
 namespace {
-
-class QuietNotifier final : public Desktop::Notifier {
-public:
-    int permissionRequests = 0;
-    void post(const Content&) override {}
-    void requestPermission(QObject* context, std::function<void()> done) override {
-        ++permissionRequests;
-        QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
-    }
-    void queryAllowed(QObject* context, std::function<void(bool)> done) override {
-        QMetaObject::invokeMethod(context, [done] { done(true); }, Qt::QueuedConnection);
-    }
-};
 
 }  // namespace
 
@@ -47,7 +35,7 @@ private slots:
         tree.mkdir("bin");
         const std::string home = tree.at("home");
         auto clock = std::make_shared<marrowfen::testing::FakeClock>();
-        auto notifier = std::make_shared<QuietNotifier>();
+        auto notifier = std::make_shared<CountingNotifier>();
         auto tools = std::make_shared<marrowfen::testing::StandInTools>(tree.at("bin"));
         std::optional<VolumeStatus> reading = VolumeStatus{"Disk", 500'000'000'000, 100'000'000'000};
 

@@ -16,6 +16,7 @@ using marrowfen::testing::folder;
 using marrowfen::testing::ModelHarness;
 using marrowfen::testing::snapshotOf;
 using marrowfen::testing::settle;
+using marrowfen::testing::CountingNotifier;
 
 namespace {
 
@@ -29,20 +30,6 @@ Snapshot stored(const std::string& root, double unix) {
 void unreadable(const ModelHarness& h, double unix) {
     std::ofstream(Paths::join(h.storeFolder(), SnapshotStore::fileName(Date::fromUnix(unix)))) << "{ not json";
 }
-
-// Counts permission requests and answers every question with "allowed".
-class CountingNotifier final : public Desktop::Notifier {
-public:
-    int permissionRequests = 0;
-    void post(const Content&) override {}
-    void requestPermission(QObject* context, std::function<void()> done) override {
-        ++permissionRequests;
-        QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
-    }
-    void queryAllowed(QObject* context, std::function<void(bool)> done) override {
-        QMetaObject::invokeMethod(context, [done] { done(true); }, Qt::QueuedConnection);
-    }
-};
 
 // A started model with one stored home snapshot `age` seconds old, a notifier that counts,
 // and the free space given.

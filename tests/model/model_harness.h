@@ -11,6 +11,7 @@
 
 #include "app/model/app_model.h"
 #include "core/paths.h"
+#include "platform/desktop/notifications.h"
 #include "support/fake_clock.h"
 #include "support/temp_tree.h"
 
@@ -72,6 +73,20 @@ inline void settle() {
         QCoreApplication::processEvents();
     }
 }
+
+// A notifier that posts nowhere, counts permission requests and answers "allowed".
+class CountingNotifier final : public Desktop::Notifier {
+public:
+    int permissionRequests = 0;
+    void post(const Content&) override {}
+    void requestPermission(QObject* context, std::function<void()> done) override {
+        ++permissionRequests;
+        QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);
+    }
+    void queryAllowed(QObject* context, std::function<void(bool)> done) override {
+        QMetaObject::invokeMethod(context, [done] { done(true); }, Qt::QueuedConnection);
+    }
+};
 
 // Services that touch nothing outside the test: settings in `configFolder`, the given clock, no
 // volume, no notification server, no change history, no watched folders. Tests set the rest.
