@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/as_nobody.h"
 #include "support/temp_tree.h"
 
 namespace fs = std::filesystem;
@@ -209,25 +210,12 @@ TEST_F(CleanupTest, PermissionFailuresReportWhatWentBefore) {
     for (const char* p : {"home", "home/one/only", "home/one/only/sub", "home/one/only/sub/z"})
         chown(tree.at(p).c_str(), 65534, 65534);
     const auto run = [&](const std::string& folder) {
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            std::string answer = "F";
-            if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0) {
-                const auto failure = Cleanup::deleteContents(folder, DeletionGuard(home));
-                answer = !failure ? "ok" : std::to_string(static_cast<int>(failure->kind)) + (failure->partial ? "p" : "-");
-            }
-            (void)!write(fds[1], answer.data(), answer.size());
-            _exit(0);
-        }
-        close(fds[1]);
-        char buffer[16] = {};
-        (void)!read(fds[0], buffer, sizeof buffer - 1);
-        close(fds[0]);
-        waitpid(pid, nullptr, 0);
-        return std::string(buffer);
+        return marrowfen::testing::asNobody([&] {
+                   const auto failure = Cleanup::deleteContents(folder, DeletionGuard(home));
+                   return !failure ? std::string("ok")
+                                   : std::to_string(static_cast<int>(failure->kind)) + (failure->partial ? "p" : "-");
+               })
+            .value_or("F");
     };
     const std::string denied = std::to_string(static_cast<int>(Kind::needsFullDiskAccess));
     EXPECT_EQ(run(at("one")), denied + "p");
@@ -247,20 +235,14 @@ TEST_F(CleanupTest, SearchOnlyFolderOnTheWay) {
     for (const char* p : {"home", "home/pass/inner", "home/pass/inner/sub", "home/pass/inner/sub/deep"})
         chown(tree.at(p).c_str(), 65534, 65534);
     chmod(at("pass").c_str(), 0711);  // root's, searchable by others, not listable
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int code = 9;
-        if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0) {
-            const DeletionGuard guard(home);
-            code = Cleanup::deletePath(at("pass/inner/file"), guard) ? 1 : 0;
-            if (code == 0) code = Cleanup::deleteContents(at("pass/inner/sub"), guard) ? 2 : 0;
-        }
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto outcome = marrowfen::testing::asNobody([&] {
+        const DeletionGuard guard(home);
+        if (Cleanup::deletePath(at("pass/inner/file"), guard)) return std::string("file refused");
+        if (Cleanup::deleteContents(at("pass/inner/sub"), guard)) return std::string("contents refused");
+        return std::string("ok");
+    });
+    ASSERT_TRUE(outcome) << "could not drop privileges";
+    EXPECT_EQ(*outcome, "ok");
     EXPECT_FALSE(fs::exists(at("pass/inner/file")));
     EXPECT_TRUE(fs::is_empty(at("pass/inner/sub")));
 }

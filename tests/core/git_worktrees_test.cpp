@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "core/paths.h"
+#include "support/as_nobody.h"
 #include "support/temp_tree.h"
 
 extern char** environ;
@@ -94,25 +95,12 @@ struct Repositories {
 };
 
 std::optional<GitWorktree> inspectAsNobody(const std::string& path) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return std::nullopt;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFds[0]);
-        char answer = 'F';
-        if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0) {
-            const auto found = GitWorktrees::inspect(path, 1);
-            answer = !found ? 'N' : found->isOrphaned ? 'O' : 'L';
-        }
-        (void)!::write(pipeFds[1], &answer, 1);
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    char answer = '?';
-    (void)!read(pipeFds[0], &answer, 1);
-    close(pipeFds[0]);
-    waitpid(pid, nullptr, 0);
-    EXPECT_NE(answer, 'F') << "could not drop privileges";
+    const auto reply = marrowfen::testing::asNobody([&] {
+        const auto found = GitWorktrees::inspect(path, 1);
+        return std::string(!found ? "N" : found->isOrphaned ? "O" : "L");
+    });
+    EXPECT_TRUE(reply) << "could not drop privileges";
+    const char answer = reply && !reply->empty() ? reply->front() : '?';
     if (answer == 'N') return std::nullopt;
     GitWorktree marker;
     marker.isOrphaned = answer == 'O';

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "support/as_nobody.h"
 #include "support/temp_tree.h"
 
 namespace fs = std::filesystem;
@@ -126,28 +127,14 @@ TEST_F(MigrationTest, FailedMoveIsReportedAndSettingsStillCopied) {
     chmod(tree.path().c_str(), 0755);
     chmod(config.c_str(), 0755);
     chmod((config + "/" + std::string(UserDefaults::formerSuite) + ".json").c_str(), 0644);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::string answer = "F";
-        if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0) {
-            UserDefaults mine{config, std::string(UserDefaults::standardSuite)};
-            UserDefaults theirs{config, std::string(UserDefaults::formerSuite)};
-            const auto r = Migration::fromLoftmere(mine, &theirs, support);
-            answer = std::string(r.copiedSettings ? "c" : "-") + (r.movedHistory ? "m" : "-") + "|" +
-                     r.error.value_or("<none>") + "|" + mine.string("scope").value_or("<none>");
-        }
-        (void)!write(fds[1], answer.data(), answer.size());
-        _exit(0);
-    }
-    close(fds[1]);
-    char buffer[256] = {};
-    (void)!read(fds[0], buffer, sizeof buffer - 1);
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    EXPECT_EQ(std::string(buffer), "c-|Couldn't move scan history: Permission denied|disk");
+    const auto answer = marrowfen::testing::asNobody([&] {
+        UserDefaults mine{config, std::string(UserDefaults::standardSuite)};
+        UserDefaults theirs{config, std::string(UserDefaults::formerSuite)};
+        const auto r = Migration::fromLoftmere(mine, &theirs, support);
+        return std::string(r.copiedSettings ? "c" : "-") + (r.movedHistory ? "m" : "-") + "|" +
+               r.error.value_or("<none>") + "|" + mine.string("scope").value_or("<none>");
+    });
+    EXPECT_EQ(answer.value_or("F"), "c-|Couldn't move scan history: Permission denied|disk");
     EXPECT_TRUE(fs::exists(support + "/Loftmere/Snapshots/a.json"));
     EXPECT_FALSE(fs::exists(support + "/Marrowfen"));
 }
