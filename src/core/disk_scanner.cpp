@@ -68,9 +68,12 @@ struct Frame {
     int64_t files = 0;
     bool isWorktree = false;
     bool makesNodes = true;             // false below a name that is not valid UTF-8
+    Platform::MountIdentity mount;      // the mount the folder lies on
     std::vector<Node> children;
     std::string subdirectoryNames;      // NUL-terminated names back to back: one allocation per folder
     std::vector<uint32_t> subdirectoryStarts;
+    // Subfolders that are mounts of the scope (by their start in `subdirectoryNames`): rare.
+    std::vector<std::pair<uint32_t, Platform::MountIdentity>> mountStarts;
 };
 
 class Walk {
@@ -80,10 +83,9 @@ public:
     std::optional<DiskScanner::Result> run(const std::string& root) {
         const FolderReader::Opened opened = reader_.openRoot(root.c_str());
         if (opened.fd < 0) return std::nullopt;
-        rootMount_ = opened.mount;
-
         Frame top;
         top.fd = opened.fd;
+        top.mount = opened.mount;
         top.path = root;
         top.name = root;
         // A root that opens but cannot be listed would pass for an empty tree and be saved as the
@@ -104,7 +106,12 @@ public:
             frame.subdirectoryStarts.pop_back();
             std::string name(frame.subdirectoryNames.data() + start);
             frame.subdirectoryNames.resize(start);
-            visit(frame, std::move(name));
+            Platform::MountIdentity mount = frame.mount;
+            if (!frame.mountStarts.empty() && frame.mountStarts.back().first == start) {
+                mount = frame.mountStarts.back().second;
+                frame.mountStarts.pop_back();
+            }
+            visit(frame, std::move(name), mount);
         }
 
         if (cancelled_) {
@@ -144,8 +151,13 @@ private:
     void take(Frame& frame, const FolderEntry& entry) {
         if (entry.failed) return;
         if (entry.type == FolderEntry::Type::Directory) {
-            if (!entry.mount.sameMount(rootMount_) || entry.name.empty()) return;
-            frame.subdirectoryStarts.push_back(static_cast<uint32_t>(frame.subdirectoryNames.size()));
+            if (entry.name.empty()) return;
+            const auto start = static_cast<uint32_t>(frame.subdirectoryNames.size());
+            if (!entry.mount.sameMount(frame.mount)) {
+                if (!entersScopeMount(frame, entry)) return;
+                frame.mountStarts.emplace_back(start, entry.mount);
+            }
+            frame.subdirectoryStarts.push_back(start);
             frame.subdirectoryNames.append(entry.name);
             frame.subdirectoryNames.push_back('\0');
             return;
@@ -168,8 +180,16 @@ private:
         }
     }
 
+    bool entersScopeMount(const Frame& frame, const FolderEntry& entry) const {
+        if (options_.alsoEnter.empty()) return false;
+        const std::string path = Paths::join(frame.path, entry.name);
+        for (const Platform::ScopeMount& scope : options_.alsoEnter)
+            if (scope.path == path && entry.mount.sameMount(scope.mount)) return true;
+        return false;
+    }
+
     // One subfolder of the top frame: skipped, reused, or opened, read and pushed.
-    void visit(Frame& parent, std::string name) {
+    void visit(Frame& parent, std::string name, const Platform::MountIdentity& mount) {
         std::string path = Paths::join(parent.path, name);
         if (options_.skip.contains(path)) return;
         const bool makesNodes = parent.makesNodes && isValidUTF8(name);
@@ -190,6 +210,7 @@ private:
         frame.path = std::move(path);
         frame.name = std::move(name);
         frame.makesNodes = makesNodes;
+        frame.mount = mount;
         read(frame);
         stack_.push_back(std::move(frame));  // `parent` may move here: not used after this
     }
@@ -220,7 +241,6 @@ private:
 
     const DiskScanner::Options& options_;
     FolderReader& reader_;
-    Platform::MountIdentity rootMount_;
     std::vector<Frame> stack_;
     std::vector<FolderEntry> batch_;
     Node result_;

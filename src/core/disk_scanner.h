@@ -5,14 +5,12 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "core/node.h"
+#include "platform/startup_disk.h"
 
 namespace marrowfen {
-
-namespace Platform {
-class FolderReader;
-}
 
 // Walks one folder tree of the local disk into a size tree. Stateless: every call is
 // independent; only the raised descriptor limit outlives a call.
@@ -41,6 +39,10 @@ struct DiskScanner {
         bool throttleIO = false;                     // idle I/O priority for the calling thread
         std::function<bool()> shouldCancel;          // asked at most once per 4,096 records; must be thread-safe to read
         std::function<void(const Progress&)> progress;  // at most once per 4,096 records, and once at the end
+        // Mounts inside the root entered as if they were the root's own (the whole-disk scope:
+        // Platform::mountsOnTheWay). A folder is entered there only when both its path and its
+        // mount are the listed ones; every other mount stays out.
+        std::vector<Platform::ScopeMount> alsoEnter;
     };
 
     // Synchronous; callbacks run on the calling thread and only during the call. Nothing when

@@ -9,7 +9,7 @@ namespace marrowfen {
 
 // Capacity and free space of the volume that holds a path.
 struct VolumeStatus {
-    std::string name;   // the file system's label, else its mount point
+    std::string name;   // the file system's label, else "this computer" (root file system), else its mount point
     int64_t total = 0;  // capacity in bytes
     int64_t free = 0;   // bytes the user can write (f_bavail x f_frsize)
 

@@ -5,7 +5,8 @@
 // Linux stand-ins for the other platform's interfaces. Each concern has its own header here.
 namespace marrowfen::Platform {
 
-// The root that a whole-disk scan walks: the root file system, not entered across mounts.
+// The root that a whole-disk scan walks: the root file system, entering no other mount but those
+// on the way to the home folder that hold its file system (see startup_disk.h).
 inline std::string wholeDiskRoot() { return "/"; }
 
 }  // namespace marrowfen::Platform

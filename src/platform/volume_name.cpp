@@ -147,6 +147,11 @@ std::string volumeName(const std::string& path) {
     }
     if (!match) return path;
     if (std::optional<std::string> label = labelFor(*match); label && !label->empty()) return *label;
+    // The root file system, also when reached through another of its mounts (a btrfs subvolume).
+    const MountRecord* root = nullptr;
+    for (const MountRecord& m : mounts)
+        if (m.mountPoint == "/") root = &m;  // the last one mounted there is the one in use
+    if (root && root->device == match->device) return "this computer";
     return match->mountPoint;
 }
 

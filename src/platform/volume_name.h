@@ -23,8 +23,8 @@ std::vector<MountRecord> parseMountInfo(std::string_view text);
 // with "\x20"-style escapes) that leads to the mount's block device or source.
 std::optional<std::string> labelFor(const MountRecord& mount, const std::string& labelFolder = "/dev/disk/by-label");
 
-// The name to show for the volume holding `path`: its label, else its mount point, else the
-// path itself when the mount table cannot be read.
+// The name to show for the volume holding `path`: its label, else "this computer" for the root
+// file system, else its mount point, else the path itself when the mount table cannot be read.
 std::string volumeName(const std::string& path);
 
 }  // namespace marrowfen::Platform

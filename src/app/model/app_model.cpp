@@ -8,6 +8,7 @@
 #include "core/paths.h"
 #include "platform/desktop/notifications.h"
 #include "platform/home_locations.h"
+#include "platform/startup_disk.h"
 
 namespace marrowfen {
 namespace {
@@ -190,7 +191,7 @@ SpaceLevel AppModel::level() const {
 }
 
 void AppModel::refreshVolume() {
-    auto reading = services_.readVolume("/");
+    auto reading = services_.readVolume(Platform::startupDisk());
     if (!reading) return;
     setVolume(std::move(reading));  // an identical reading notifies nobody
     if (onStatusChange_) onStatusChange_();

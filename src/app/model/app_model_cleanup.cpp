@@ -12,6 +12,7 @@
 #include "core/cleanup.h"
 #include "core/paths.h"
 #include "platform/home_locations.h"
+#include "platform/startup_disk.h"
 #include "platform/trash.h"
 
 namespace marrowfen {
@@ -45,7 +46,7 @@ std::optional<CleanupFailure> toolFailure(const std::optional<Shell::Output>& ou
 }
 
 std::optional<int64_t> freeBytes(const std::function<std::optional<VolumeStatus>(const std::string&)>& readVolume) {
-    if (auto reading = readVolume("/")) return reading->free;
+    if (auto reading = readVolume(Platform::startupDisk())) return reading->free;
     return std::nullopt;
 }
 

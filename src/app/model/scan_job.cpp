@@ -10,6 +10,7 @@
 #include "core/calendar.h"
 #include "core/change_log.h"
 #include "core/paths.h"
+#include "platform/startup_disk.h"
 #include "platform/thread_priority.h"
 
 
@@ -36,6 +37,7 @@ ScanOutcome ScanJob::run(const std::function<void(const DiskScanner::Progress&)>
     DiskScanner::Options options;
     options.minNodeSize = minNodeSize;
     options.throttleIO = true;
+    options.alsoEnter = Platform::mountsOnTheWay(root, home);
 
     if (history) {
         eventID = ChangeLog::currentEventID(*history);
@@ -61,7 +63,7 @@ ScanOutcome ScanJob::run(const std::function<void(const DiskScanner::Progress&)>
     }
     if (flag->value()) return outcome;
 
-    const auto volume = readVolume ? readVolume("/") : std::nullopt;
+    const auto volume = readVolume ? readVolume(Platform::startupDisk()) : std::nullopt;
     const Date date = clock->now();
     const double duration = clock->now().since(started);
     Snapshot snapshot(date, duration, std::move(walked->root), walked->fileCount, volume ? volume->free : 0,

@@ -58,7 +58,8 @@ struct ScanJob {
     SnapshotStore store{std::string()};
     std::shared_ptr<ChangeHistory> history;       // null: no change history, every folder is read
     std::shared_ptr<Clock> clock;                 // its now() is read on the scan thread
-    std::string home;                             // how the root is shown in a failure text
+    std::string home;                             // how the root is shown in a failure text; the
+                                                  // mounts on the way to it are walked too
     std::function<std::optional<VolumeStatus>(const std::string&)> readVolume;
     std::function<void()> beforeSave;             // tests: runs on the scan thread just before saving
 
