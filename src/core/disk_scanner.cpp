@@ -8,6 +8,7 @@
 #include "core/paths.h"
 #include "platform/folder_reader.h"
 #include "platform/io_priority.h"
+#include "platform/utf8.h"
 
 namespace marrowfen {
 
@@ -19,44 +20,9 @@ using Platform::FolderReader;
 constexpr int64_t kCallbackInterval = 4096;  // records between two looks at cancel and progress
 constexpr unsigned long kDescriptorCeiling = 8192;
 
-// Strict UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF). Names that fail are
-// counted but never become nodes: a save must not break on them and no deletion may see them
-// in altered form.
-bool isValidUTF8(std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* end = p + s.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int length = 0;
-        uint32_t cp = 0;
-        if ((c & 0xE0) == 0xC0) {
-            length = 2;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p < length) return false;
-        for (int i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if ((length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000) ||
-            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        p += length;
-    }
-    return true;
-}
+// Names that are not strict UTF-8 are counted but never become nodes: a save must not break on
+// them and no deletion may see them in altered form.
+bool isNodeName(std::string_view name) { return Platform::Utf8::isValid(name); }
 
 // One open folder on the walk's stack. Owns `fd` until the folder is finished or the scan is
 // cancelled; the walk closes it explicitly at those points.
@@ -171,7 +137,7 @@ private:
         totalBytes_ += counted;
         frame.files += 1;
         frame.size += counted;
-        if (counted >= options_.minNodeSize && !entry.name.empty() && frame.makesNodes && isValidUTF8(entry.name)) {
+        if (counted >= options_.minNodeSize && !entry.name.empty() && frame.makesNodes && isNodeName(entry.name)) {
             Node node;
             node.name = std::string(entry.name);
             node.size = counted;
@@ -192,7 +158,7 @@ private:
     void visit(Frame& parent, std::string name, const Platform::MountIdentity& mount) {
         std::string path = Paths::join(parent.path, name);
         if (options_.skip.contains(path)) return;
-        const bool makesNodes = parent.makesNodes && isValidUTF8(name);
+        const bool makesNodes = parent.makesNodes && isNodeName(name);
         if (options_.reuse && makesNodes) {
             if (std::optional<Node> node = options_.reuse(path)) {
                 parent.size += node->size;

@@ -5,6 +5,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/utf8.h"
+
 namespace marrowfen::SnapshotCodec {
 
 namespace {
@@ -65,7 +67,7 @@ public:
                 out.push_back(static_cast<char>(c));
                 ++i;
             } else {
-                const size_t n = validUtf8Length(s, i);
+                const size_t n = Platform::Utf8::validLength(s, i);
                 if (n == 0) {
                     out.append("\xEF\xBF\xBD");  // keeps the document valid JSON
                     ++i;
@@ -78,25 +80,6 @@ public:
         out.push_back('"');
     }
 
-private:
-    static size_t validUtf8Length(std::string_view s, size_t i) {
-        const auto b0 = static_cast<unsigned char>(s[i]);
-        size_t n;
-        uint32_t cp;
-        if (b0 >= 0xC2 && b0 <= 0xDF) { n = 2; cp = b0 & 0x1Fu; }
-        else if (b0 >= 0xE0 && b0 <= 0xEF) { n = 3; cp = b0 & 0x0Fu; }
-        else if (b0 >= 0xF0 && b0 <= 0xF4) { n = 4; cp = b0 & 0x07u; }
-        else return 0;
-        if (i + n > s.size()) return 0;
-        for (size_t k = 1; k < n; ++k) {
-            const auto b = static_cast<unsigned char>(s[i + k]);
-            if ((b & 0xC0) != 0x80) return 0;
-            cp = (cp << 6) | (b & 0x3Fu);
-        }
-        if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return 0;
-        return n;
-    }
 };
 
 void writeModified(Writer& w, Date modified) {

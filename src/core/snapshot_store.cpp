@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "core/snapshot_codec.h"
+#include "platform/atomic_file.h"
 #include "platform/home_locations.h"
 
 namespace marrowfen {
@@ -41,21 +42,6 @@ std::optional<double> parseSeconds(const std::string& text) {
     if (end != text.c_str() + text.size()) return std::nullopt;
     if (!std::isfinite(value) || value < kEarliest || value > kLatest) return std::nullopt;
     return value;
-}
-
-bool writeAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -119,22 +105,10 @@ std::variant<SnapshotStore::Entry, SnapshotStore::Error> SnapshotStore::save(con
     const std::string target = directory_ + "/" + name;
     const std::string data = SnapshotCodec::encode(snapshot);
 
-    // The temporary name starts with "." and ends in six random characters, so its extension is
-    // never "json": it can be neither listed nor pruned, even when a crash leaves it behind.
-    std::string temporary = directory_ + "/." + name + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return Error{"Could not write " + target + ": " + describe(errno)};
-    const bool written = writeAll(fd, data) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temporary.c_str());
-        return Error{"Could not write " + target + ": " + describe(written ? errno : writeError)};
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
+    // The temporary's name starts with "." and does not end in ".json": a crash may leave it
+    // behind, but it is neither listed nor pruned.
+    if (const int error = Platform::replaceFile(target, data); error != 0)
         return Error{"Could not write " + target + ": " + describe(error)};
-    }
     return Entry{Date::fromUnix(std::trunc(snapshot.date.unix())), target};
 }
 

@@ -41,8 +41,8 @@ public:
     std::variant<Snapshot, Error> load(const Entry& entry) const;
 
     // Creates the folder as needed and writes atomically: a temporary ".<name>.XXXXXX" beside the
-    // target (never listed, never pruned), then a rename. On failure an earlier file of the same
-    // name is left intact. The entry's date is the snapshot date truncated to whole seconds.
+    // target (never listed, never pruned), a rename, then the folder synced. On failure an earlier
+    // file of the same name is left intact. The entry's date is the snapshot date truncated to whole seconds.
     std::variant<Entry, Error> save(const Snapshot& snapshot) const;
 
     // Keeps the two newest files, and of the others within `days` calendar days of `now` the

@@ -12,6 +12,7 @@
 
 #include "platform/home_locations.h"
 #include "platform/no_follow.h"
+#include "platform/write_all.h"
 
 namespace marrowfen::Platform {
 
@@ -89,16 +90,6 @@ std::string candidate(const std::string& name, int attempt) {
     std::string number;  // appended, not "." + to_string: GCC 12 -O3 warns falsely (-Wrestrict) on that
     if (attempt != 1) number.append(1, '.').append(std::to_string(attempt));
     return cut(stem, room - number.size() - extension.size()) + number + extension;
-}
-
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
 }
 
 // The path with repeated slashes and "." folded; empty when it is not absolute or holds "..".

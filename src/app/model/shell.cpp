@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/home_locations.h"
+#include "platform/utf8.h"
 
 extern char** environ;
 
@@ -69,54 +70,18 @@ QString trimSpacesAndTabs(const QString& s) {
 // replaced by one U+FFFD, as the Unicode standard recommends. QString::fromUtf8 would drop a
 // leading byte-order mark and replace the bytes of a cut-off character one by one.
 QString decodeUtf8(std::string_view bytes) {
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
     QString out;
-    out.reserve(static_cast<qsizetype>(n));
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char lead = s[i++];
-        if (lead < 0x80) {
-            out.append(QChar(lead));
-            continue;
-        }
-        int follow = 0;
-        char32_t code = 0;
-        unsigned char low = 0x80, high = 0xBF;  // allowed range of the next byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            follow = 1;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            follow = 2;
-            code = lead & 0x0F;
-            if (lead == 0xE0) low = 0xA0;   // no overlong forms
-            if (lead == 0xED) high = 0x9F;  // no surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            follow = 3;
-            code = lead & 0x07;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-        } else {
+    out.reserve(static_cast<qsizetype>(bytes.size()));
+    for (size_t i = 0; i < bytes.size();) {
+        const Platform::Utf8::Sequence s = Platform::Utf8::next(bytes, i);
+        i += s.length;
+        if (!s.valid) {
             out.append(QChar::ReplacementCharacter);
-            continue;
-        }
-        bool complete = true;
-        for (int k = 0; k < follow; ++k) {
-            if (i >= n || s[i] < low || s[i] > high) {
-                complete = false;  // the byte that broke the sequence starts the next one
-                break;
-            }
-            code = (code << 6) | (s[i++] & 0x3F);
-            low = 0x80;
-            high = 0xBF;
-        }
-        if (!complete) {
-            out.append(QChar::ReplacementCharacter);
-        } else if (code >= 0x10000) {
-            out.append(QChar(QChar::highSurrogate(code)));
-            out.append(QChar(QChar::lowSurrogate(code)));
+        } else if (s.code >= 0x10000) {
+            out.append(QChar(QChar::highSurrogate(s.code)));
+            out.append(QChar(QChar::lowSurrogate(s.code)));
         } else {
-            out.append(QChar(static_cast<char16_t>(code)));
+            out.append(QChar(static_cast<char16_t>(s.code)));
         }
     }
     return out;
