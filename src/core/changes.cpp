@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "core/hash_mix.h"
 #include "core/paths.h"
 #include "core/saturating.h"
 
@@ -69,14 +68,3 @@ std::vector<Growth> growth(const Snapshot& from, const Snapshot& to, int64_t min
 
 }  // namespace Changes
 }  // namespace marrowfen
-
-size_t std::hash<marrowfen::Growth>::operator()(const marrowfen::Growth& growth) const noexcept {
-    using marrowfen::detail::hashMix;
-    size_t seed = 0;
-    hashMix(seed, growth.path);
-    hashMix(seed, growth.delta);
-    hashMix(seed, growth.size);
-    hashMix(seed, growth.isDirectory);
-    hashMix(seed, growth.isNew);
-    return seed;
-}

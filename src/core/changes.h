@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,8 +31,3 @@ std::vector<Growth> growth(const Snapshot& from, const Snapshot& to, int64_t min
 
 }  // namespace Changes
 }  // namespace marrowfen
-
-template <>
-struct std::hash<marrowfen::Growth> {
-    size_t operator()(const marrowfen::Growth& growth) const noexcept;
-};

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "core/hash_mix.h"
 #include "core/home_place.h"
 #include "core/paths.h"
 
@@ -174,39 +173,3 @@ std::optional<std::string> HuggingFaceItem::owner() const {
 
 }  // namespace DevTools
 }  // namespace marrowfen
-
-using marrowfen::detail::hashMix;
-
-size_t std::hash<marrowfen::CleanupTarget>::operator()(const marrowfen::CleanupTarget& target) const noexcept {
-    size_t seed = 0;
-    hashMix(seed, target.id);
-    hashMix(seed, target.title);
-    hashMix(seed, target.advice);
-    hashMix(seed, target.symbol);
-    hashMix(seed, target.path);
-    hashMix(seed, target.action.index());
-    if (const auto* command = std::get_if<marrowfen::CleanupTarget::Command>(&target.action)) {
-        hashMix(seed, command->tool);
-        for (const auto& argument : command->arguments) hashMix(seed, argument);
-    }
-    return seed;
-}
-
-size_t std::hash<marrowfen::DevTools::FoundCleanup>::operator()(
-    const marrowfen::DevTools::FoundCleanup& found) const noexcept {
-    size_t seed = 0;
-    hashMix(seed, found.target);
-    hashMix(seed, found.path);
-    hashMix(seed, found.size);
-    return seed;
-}
-
-size_t std::hash<marrowfen::DevTools::HuggingFaceItem>::operator()(
-    const marrowfen::DevTools::HuggingFaceItem& item) const noexcept {
-    size_t seed = 0;
-    hashMix(seed, item.repo);
-    hashMix(seed, item.kind);
-    hashMix(seed, item.path);
-    hashMix(seed, item.size);
-    return seed;
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,16 +92,3 @@ std::optional<HuggingFaceFolder> parseHuggingFaceFolder(std::string_view name);
 
 }  // namespace DevTools
 }  // namespace marrowfen
-
-template <>
-struct std::hash<marrowfen::CleanupTarget> {
-    size_t operator()(const marrowfen::CleanupTarget& target) const noexcept;
-};
-template <>
-struct std::hash<marrowfen::DevTools::FoundCleanup> {
-    size_t operator()(const marrowfen::DevTools::FoundCleanup& found) const noexcept;
-};
-template <>
-struct std::hash<marrowfen::DevTools::HuggingFaceItem> {
-    size_t operator()(const marrowfen::DevTools::HuggingFaceItem& item) const noexcept;
-};

@@ -64,13 +64,3 @@ std::vector<DeviceBackup> find(const Snapshot& snapshot, std::string_view home, 
 }  // namespace DeviceBackups
 
 }  // namespace marrowfen
-
-size_t std::hash<marrowfen::DeviceBackup>::operator()(const marrowfen::DeviceBackup& backup) const noexcept {
-    size_t h = std::hash<std::string>{}(backup.path);
-    const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-    mix(std::hash<std::string>{}(backup.name));
-    mix(backup.model ? std::hash<std::string>{}(*backup.model) : 0x51);
-    mix(backup.lastBackup ? std::hash<double>{}(backup.lastBackup->sinceReference) : 0x52);
-    mix(std::hash<int64_t>{}(backup.size));
-    return h;
-}

@@ -50,8 +50,3 @@ std::vector<DeviceBackup> find(const Snapshot& snapshot, std::string_view home, 
 }  // namespace DeviceBackups
 
 }  // namespace marrowfen
-
-template <>
-struct std::hash<marrowfen::DeviceBackup> {
-    size_t operator()(const marrowfen::DeviceBackup& backup) const noexcept;
-};

@@ -12,6 +12,7 @@
 
 #include "core/paths.h"
 #include "platform/home_locations.h"
+#include "platform/utf8.h"
 
 namespace marrowfen {
 
@@ -29,38 +30,6 @@ namespace {
 
 // git's link files are a line or two; anything larger is not one of them.
 constexpr size_t kMaxFileSize = 64 * 1024;
-
-bool validUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t extra = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1, cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size()) return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
-            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
 
 // The whole file as UTF-8 text; nothing when unreadable, not a regular file, too large or
 // not valid UTF-8.
@@ -84,7 +53,7 @@ std::optional<std::string> readText(const std::string& path) {
         }
     }
     ::close(fd);
-    if (!ok || !validUtf8(text)) return std::nullopt;
+    if (!ok || !Platform::Utf8::isValid(text)) return std::nullopt;
     return text;
 }
 
@@ -286,20 +255,3 @@ std::optional<std::string> parseBranch(std::string_view text) {
 }  // namespace GitWorktrees
 
 }  // namespace marrowfen
-
-size_t std::hash<marrowfen::GitWorktree>::operator()(const marrowfen::GitWorktree& worktree) const noexcept {
-    size_t h = std::hash<std::string>{}(worktree.path);
-    const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-    const auto optional = [&](const std::optional<std::string>& s) {
-        mix(s.has_value());
-        if (s) mix(std::hash<std::string>{}(*s));
-    };
-    mix(std::hash<int64_t>{}(worktree.size));
-    optional(worktree.repository);
-    optional(worktree.repositoryPath);
-    optional(worktree.branch);
-    mix(worktree.lastUsed.has_value());
-    if (worktree.lastUsed) mix(std::hash<double>{}(worktree.lastUsed->sinceReference));
-    mix(worktree.isOrphaned);
-    return h;
-}

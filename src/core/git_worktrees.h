@@ -54,8 +54,3 @@ std::optional<std::string> parseBranch(std::string_view text);
 }  // namespace GitWorktrees
 
 }  // namespace marrowfen
-
-template <>
-struct std::hash<marrowfen::GitWorktree> {
-    size_t operator()(const marrowfen::GitWorktree& worktree) const noexcept;
-};

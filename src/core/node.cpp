@@ -1,10 +1,8 @@
 #include "core/node.h"
 
-#include "core/hash_mix.h"
 #include "core/saturating.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace marrowfen {
 
@@ -20,16 +18,3 @@ void Node::sortChildren() {
 }
 
 }  // namespace marrowfen
-
-size_t std::hash<marrowfen::Node>::operator()(const marrowfen::Node& node) const noexcept {
-    using marrowfen::detail::hashMix;
-    size_t seed = 0;
-    hashMix(seed, node.name);
-    hashMix(seed, node.size);
-    hashMix(seed, node.isDirectory);
-    hashMix(seed, node.modified ? node.modified->sinceReference : 0.0);
-    for (const auto& child : node.children) hashMix(seed, (*this)(child));
-    hashMix(seed, node.fileCount);
-    hashMix(seed, node.isWorktree);
-    return seed;
-}

@@ -30,8 +30,3 @@ struct Node {
 };
 
 }  // namespace marrowfen
-
-template <>
-struct std::hash<marrowfen::Node> {
-    size_t operator()(const marrowfen::Node& node) const noexcept;
-};

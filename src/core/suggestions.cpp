@@ -4,7 +4,6 @@
 #include <array>
 #include <unordered_set>
 
-#include "core/hash_mix.h"
 #include "core/home_place.h"
 #include "core/paths.h"
 #include "core/saturating.h"
@@ -134,32 +133,3 @@ std::vector<Suggestion> find(const Snapshot& in, std::string_view home, int64_t 
 
 }  // namespace Suggestions
 }  // namespace marrowfen
-
-using marrowfen::detail::hashMix;
-
-size_t std::hash<marrowfen::Suggestion::Location>::operator()(
-    const marrowfen::Suggestion::Location& location) const noexcept {
-    size_t seed = 0;
-    hashMix(seed, location.path);
-    hashMix(seed, location.size);
-    return seed;
-}
-
-size_t std::hash<marrowfen::Suggestion>::operator()(const marrowfen::Suggestion& suggestion) const noexcept {
-    size_t seed = 0;
-    hashMix(seed, suggestion.id);
-    hashMix(seed, suggestion.title);
-    hashMix(seed, suggestion.advice);
-    hashMix(seed, suggestion.symbol);
-    for (const auto& location : suggestion.locations) hashMix(seed, location);
-    return seed;
-}
-
-size_t std::hash<marrowfen::Suggestions::TrashInfo>::operator()(
-    const marrowfen::Suggestions::TrashInfo& trash) const noexcept {
-    size_t seed = 0;
-    hashMix(seed, trash.path);
-    hashMix(seed, trash.size);
-    for (const auto& location : trash.hiddenItems) hashMix(seed, location);
-    return seed;
-}

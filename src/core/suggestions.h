@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,16 +59,3 @@ std::optional<TrashInfo> trash(const Snapshot& in, std::string_view home);
 
 }  // namespace Suggestions
 }  // namespace marrowfen
-
-template <>
-struct std::hash<marrowfen::Suggestion::Location> {
-    size_t operator()(const marrowfen::Suggestion::Location& location) const noexcept;
-};
-template <>
-struct std::hash<marrowfen::Suggestion> {
-    size_t operator()(const marrowfen::Suggestion& suggestion) const noexcept;
-};
-template <>
-struct std::hash<marrowfen::Suggestions::TrashInfo> {
-    size_t operator()(const marrowfen::Suggestions::TrashInfo& trash) const noexcept;
-};

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "core/hash_mix.h"
 
 namespace marrowfen::DevTools {
 
@@ -200,25 +199,3 @@ bool isConnectionError(std::string_view errorOutput) {
 }
 
 }  // namespace marrowfen::DevTools
-
-using marrowfen::detail::hashMix;
-
-size_t std::hash<marrowfen::DevTools::DockerUsage>::operator()(
-    const marrowfen::DevTools::DockerUsage& usage) const noexcept {
-    size_t seed = 0;
-    hashMix(seed, usage.type);
-    hashMix(seed, usage.count);
-    hashMix(seed, usage.active);
-    hashMix(seed, usage.size);
-    hashMix(seed, usage.reclaimable);
-    return seed;
-}
-
-size_t std::hash<marrowfen::DevTools::OllamaModel>::operator()(
-    const marrowfen::DevTools::OllamaModel& model) const noexcept {
-    size_t seed = 0;
-    hashMix(seed, model.name);
-    hashMix(seed, model.size);
-    hashMix(seed, model.modified);
-    return seed;
-}

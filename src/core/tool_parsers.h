@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,12 +49,3 @@ std::optional<int64_t> parseSize(std::string_view text);
 bool isConnectionError(std::string_view errorOutput);
 
 }  // namespace marrowfen::DevTools
-
-template <>
-struct std::hash<marrowfen::DevTools::DockerUsage> {
-    size_t operator()(const marrowfen::DevTools::DockerUsage& usage) const noexcept;
-};
-template <>
-struct std::hash<marrowfen::DevTools::OllamaModel> {
-    size_t operator()(const marrowfen::DevTools::OllamaModel& model) const noexcept;
-};
