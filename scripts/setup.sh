@@ -6,8 +6,8 @@ packages=(
   qt6-base-dev qt6-declarative-dev qt6-tools-dev-tools libgl-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
-  qml6-module-qtquick-dialogs qml6-module-qttest
-  fonts-material-design-icons-iconfont fonts-dejavu-core shared-mime-info
+  qml6-module-qtquick-dialogs qml6-module-qttest qml6-module-qtqml qml6-module-qtqml-models
+  fonts-dejavu-core fonts-material-design-icons-iconfont shared-mime-info
   nlohmann-json3-dev libplist-dev libplist-utils
   libgtest-dev libgmock-dev
   dbus dbus-daemon dbus-x11 xvfb xauth
