@@ -12,16 +12,22 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/home_locations.h"
+#include "platform/volume_name.h"
 
 namespace marrowfen {
 
@@ -87,22 +93,26 @@ struct ChangeJournal::Run {
         int parent = -1;
         std::string name;  // entry name; the root's full path for the root
         std::vector<int> children;
+        Platform::MountIdentity mount;  // the mount the folder lies on
     };
 
     // Fixed at start.
     std::string root;
+    std::string home;  // the mounts on the way to it that hold its file system are watched too
     size_t budget = 0;
     size_t maxEntries = 0;
     int inotifyFd = -1;
     int wakeFd = -1;
+    int mountsFd = -1;  // the mount table, readable again whenever it changes
     std::thread thread;
 
     // Watcher thread only.
     std::unordered_map<int, Watch> watches;
     int rootWd = -1;
-    dev_t rootDevice = 0;
-    bool haveRootMount = false;
-    uint64_t rootMount = 0;
+    Platform::MountIdentity rootMount;
+    std::vector<Platform::ScopeMount> scopeMounts;  // entered as the scanner enters them
+    std::string realRoot;                             // the root with links resolved, as mounts name it
+    std::map<uint64_t, std::string> mountPoints;      // by mount id
     bool draining = false;  // events are being handled
     bool rewatchPending = false;  // a queue overflow may have lost folder events
 
@@ -139,6 +149,7 @@ struct ChangeJournal::Run {
     ~Run() {
         if (inotifyFd >= 0) close(inotifyFd);
         if (wakeFd >= 0) close(wakeFd);
+        if (mountsFd >= 0) close(mountsFd);
     }
 
     void wake() const {
@@ -255,7 +266,8 @@ struct ChangeJournal::Run {
 
     // Adds the watch of one folder. Unwatched: over budget or the user's limit, so the folder
     // is reported as a tree from now on. Skipped: gone, unreadable or not a folder.
-    std::pair<Added, int> addWatch(int parentWd, std::string_view name, const std::string& path) {
+    std::pair<Added, int> addWatch(int parentWd, std::string_view name, const std::string& path,
+                                   const Platform::MountIdentity& mount) {
         if (watches.size() >= budget) return {Added::unwatched, -1};
         // The root itself may be a link, followed as the scanner follows it.
         const uint32_t mask = parentWd < 0 ? watchMask & ~IN_DONT_FOLLOW : watchMask;
@@ -265,6 +277,7 @@ struct ChangeJournal::Run {
         if (!inserted) detach(wd);  // the same folder met again under a new name
         it->second.parent = parentWd;
         it->second.name = std::string(name);
+        it->second.mount = mount;
         if (parentWd >= 0) {
             auto parent = watches.find(parentWd);
             if (parent != watches.end() && std::find(parent->second.children.begin(), parent->second.children.end(),
@@ -274,29 +287,42 @@ struct ChangeJournal::Run {
         return {Added::watched, wd};
     }
 
-    bool sameFileSystem(int dirFd, const char* name) const {
+    // The mount of the folder `name` of `dirFd` (at `path`, below a folder on `parentMount`)
+    // when the scanner enters it: a folder on the same mount, or a mount of the scope at its
+    // place. Nothing for anything else (not a folder, another file system or mount).
+    std::optional<Platform::MountIdentity> entered(int dirFd, const char* name, const std::string& path,
+                                                   const Platform::MountIdentity& parentMount) const {
         struct statx info {};
         if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
                   STATX_TYPE | STATX_MNT_ID, &info) != 0)
-            return false;
-        if (!S_ISDIR(info.stx_mode)) return false;
-        if (makedev(info.stx_dev_major, info.stx_dev_minor) != rootDevice) return false;
-        if (haveRootMount && (info.stx_mask & STATX_MNT_ID) && info.stx_mnt_id != rootMount) return false;
-        return true;
+            return std::nullopt;
+        if (!S_ISDIR(info.stx_mode)) return std::nullopt;
+        const Platform::MountIdentity mount{makedev(info.stx_dev_major, info.stx_dev_minor),
+                                            (info.stx_mask & STATX_MNT_ID) ? info.stx_mnt_id : 0};
+        if (mount.sameMount(parentMount)) return parentMount;
+        for (const Platform::ScopeMount& scope : scopeMounts)
+            if (scope.path == path && mount.sameMount(scope.mount)) return mount;
+        return std::nullopt;
+    }
+
+    Platform::MountIdentity mountOf(int wd) const {
+        auto it = watches.find(wd);
+        return it == watches.end() ? rootMount : it->second.mount;
     }
 
     // Watches the folder `name` of `parentWd` (at `path`) and every folder below it, breadth
     // first, so that a budget that runs out leaves the deepest folders unwatched.
-    void watchTree(int parentWd, std::string_view name, const std::string& path) {
+    void watchTree(int parentWd, std::string_view name, const std::string& path, const Platform::MountIdentity& mount) {
         WalkQueue queue;
-        enqueue(queue, parentWd, name, path);
+        enqueue(queue, parentWd, name, path, mount);
         walk(std::move(queue));
     }
 
     using WalkQueue = std::deque<std::pair<int, std::string>>;
 
-    int enqueue(WalkQueue& queue, int parentWd, std::string_view name, const std::string& path) {
-        auto [added, wd] = addWatch(parentWd, name, path);
+    int enqueue(WalkQueue& queue, int parentWd, std::string_view name, const std::string& path,
+                const Platform::MountIdentity& mount) {
+        auto [added, wd] = addWatch(parentWd, name, path, mount);
         if (added == Added::watched) queue.emplace_back(wd, path);
         else if (added == Added::unwatched) markUnwatched(path);
         return wd;
@@ -315,12 +341,15 @@ struct ChangeJournal::Run {
                 close(fd);
                 continue;
             }
+            const Platform::MountIdentity parentMount = mountOf(wd);
             while (const dirent* entry = readdir(dir)) {
                 const std::string_view entryName = entry->d_name;
                 if (entryName == "." || entryName == "..") continue;
                 if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
-                if (!sameFileSystem(dirfd(dir), entry->d_name)) continue;
-                enqueue(queue, wd, entryName, join(folder, entryName));
+                std::string child = join(folder, entryName);
+                const auto mount = entered(dirfd(dir), entry->d_name, child, parentMount);
+                if (!mount) continue;
+                enqueue(queue, wd, entryName, child, *mount);
             }
             closedir(dir);
             // A walk outside event handling reads events in between, so a long first walk does
@@ -390,14 +419,15 @@ struct ChangeJournal::Run {
             }
             if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
                 // Watch first, then record: a scan that starts before the record sees it in its
-                // replay, one that starts after has the watches.
-                watchTree(event.wd, name, child);
+                // replay, one that starts after has the watches. A new folder is on its parent's mount.
+                watchTree(event.wd, name, child, mountOf(event.wd));
                 record(child, true);
             }
             if (event.mask & IN_ATTRIB) {
                 // A folder that could not be watched (unreadable) may be readable now.
-                if (childNamed(event.wd, name) < 0 && sameFileSystem(AT_FDCWD, child.c_str()))
-                    watchTree(event.wd, name, child);
+                if (childNamed(event.wd, name) < 0)
+                    if (const auto mount = entered(AT_FDCWD, child.c_str(), child, mountOf(event.wd)))
+                        watchTree(event.wd, name, child, *mount);
                 record(child, true);
             }
         } else if (event.mask & IN_CREATE) {
@@ -422,7 +452,7 @@ struct ChangeJournal::Run {
                 unwatched.clear();
             }
             WalkQueue queue;
-            rootWd = enqueue(queue, -1, root, root);
+            rootWd = enqueue(queue, -1, root, root, rootMount);
             walk(std::move(queue));
             // Folders no longer reached (gone or moved away while events were lost).
             for (const auto& [wd, watch] : previous)
@@ -451,15 +481,89 @@ struct ChangeJournal::Run {
             close(fd);
             return;
         }
-        std::vector<std::string> missing;
+        std::vector<std::pair<std::string, Platform::MountIdentity>> missing;
+        const Platform::MountIdentity parentMount = mountOf(wd);
         while (const dirent* entry = readdir(dir)) {
             const std::string_view entryName = entry->d_name;
             if (entryName == "." || entryName == ".." || watched.contains(entryName)) continue;
             if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
-            if (sameFileSystem(dirfd(dir), entry->d_name)) missing.emplace_back(entryName);
+            if (const auto mount = entered(dirfd(dir), entry->d_name, join(folder, entryName), parentMount))
+                missing.emplace_back(entryName, *mount);
         }
         closedir(dir);
-        for (const std::string& name : missing) watchTree(wd, name, join(folder, name));
+        for (const auto& [name, mount] : missing) watchTree(wd, name, join(folder, name), mount);
+    }
+
+    // --- mounts (watcher thread) ---
+
+    std::map<uint64_t, std::string> readMountTable() const {
+        std::map<uint64_t, std::string> out;
+        if (mountsFd < 0 || lseek(mountsFd, 0, SEEK_SET) != 0) return out;
+        std::string text;
+        char buffer[16 * 1024];
+        for (ssize_t n; (n = read(mountsFd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+        for (Platform::MountRecord& record : Platform::parseMountInfo(text))
+            out.emplace(record.id, std::move(record.mountPoint));
+        return out;
+    }
+
+    // A mount point as the root's walk names it; nothing when it is not inside the root.
+    std::optional<std::string> inRootNamespace(const std::string& mountPoint) const {
+        if (realRoot.empty() || !isInside(mountPoint, realRoot)) return std::nullopt;
+        const std::string rest = mountPoint.substr(realRoot == "/" ? 0 : realRoot.size());
+        if (rest.empty() || rest == "/") return root;
+        return (root == "/" ? std::string() : root) + rest;
+    }
+
+    // The watch of a folder given by its path; -1 when it has none.
+    int watchAt(const std::string& path) const {
+        if (path == root) return rootWd;
+        if (!isInside(path, root)) return -1;
+        int wd = rootWd;
+        std::string_view rest = std::string_view(path).substr(root == "/" ? 1 : root.size() + 1);
+        while (wd >= 0 && !rest.empty()) {
+            const size_t slash = rest.find('/');
+            wd = childNamed(wd, rest.substr(0, slash));
+            rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        }
+        return wd;
+    }
+
+    // A mount made or removed inside the root hides or shows a folder without an event in it:
+    // that folder is read whole. A change of the mounts on the way to the home folder changes
+    // what the walk enters, so the watches are rebuilt.
+    void mountsChanged() {
+        std::map<uint64_t, std::string> now = readMountTable();
+        std::vector<std::pair<std::string, bool>> changedPoints;  // mount point, removed
+        for (const auto& [id, point] : mountPoints)
+            if (!now.contains(id)) changedPoints.emplace_back(point, true);
+        for (const auto& [id, point] : now)
+            if (!mountPoints.contains(id)) changedPoints.emplace_back(point, false);
+        mountPoints = std::move(now);
+        if (std::vector<Platform::ScopeMount> scope = Platform::mountsOnTheWay(root, home); scope != scopeMounts) {
+            scopeMounts = std::move(scope);
+            rewatchPending = true;
+            std::lock_guard lock(mutex);
+            covering = false;
+        }
+        for (const auto& [point, removed] : changedPoints) {
+            const std::optional<std::string> path = inRootNamespace(point);
+            if (!path) continue;
+            if (*path == root) {
+                loseRoot();  // the root is another folder now
+                continue;
+            }
+            if (removed) {
+                // The folder below shows again: watch it first, as for a folder moved in.
+                const std::string parent = withoutTrailingSlashes(path->substr(0, path->rfind('/') + 1));
+                const int parentWd = watchAt(parent);
+                const std::string_view name = std::string_view(*path).substr(path->rfind('/') + 1);
+                if (parentWd >= 0 && childNamed(parentWd, name) < 0)
+                    if (const auto mount = entered(AT_FDCWD, path->c_str(), *path, mountOf(parentWd)))
+                        watchTree(parentWd, name, *path, *mount);
+            }
+            record(*path, true);
+        }
     }
 
     void loseRoot() {
@@ -506,9 +610,11 @@ struct ChangeJournal::Run {
         struct statx info {};
         if (statx(AT_FDCWD, root.c_str(), AT_STATX_DONT_SYNC, STATX_TYPE | STATX_MNT_ID, &info) == 0 &&
             S_ISDIR(info.stx_mode)) {
-            rootDevice = makedev(info.stx_dev_major, info.stx_dev_minor);
-            haveRootMount = (info.stx_mask & STATX_MNT_ID) != 0;
-            rootMount = info.stx_mnt_id;
+            rootMount = {makedev(info.stx_dev_major, info.stx_dev_minor),
+                         (info.stx_mask & STATX_MNT_ID) ? info.stx_mnt_id : 0};
+            if (char resolved[PATH_MAX]; realpath(root.c_str(), resolved)) realRoot = resolved;
+            mountPoints = readMountTable();
+            scopeMounts = Platform::mountsOnTheWay(root, home);
             cover();
         }
         while (true) {
@@ -518,12 +624,16 @@ struct ChangeJournal::Run {
                 if (stopping) break;
                 hold = held;
             }
-            pollfd fds[2] = {{wakeFd, POLLIN, 0}, {inotifyFd, POLLIN, 0}};
-            const int ready = poll(fds, hold ? 1 : 2, -1);
+            pollfd fds[3] = {{wakeFd, POLLIN, 0}, {mountsFd, POLLPRI, 0}, {inotifyFd, POLLIN, 0}};
+            const int ready = poll(fds, hold ? 2 : 3, -1);
             if (ready < 0 && errno != EINTR) break;
             if (fds[0].revents & POLLIN) {
                 uint64_t count;
                 [[maybe_unused]] ssize_t n = read(wakeFd, &count, sizeof count);
+            }
+            if (fds[1].revents & (POLLPRI | POLLERR)) {
+                if (!hold) drain();  // events from before the change first
+                mountsChanged();
             }
             if (!hold) serveSyncs();
             if (!hold && !(fds[0].revents & POLLIN)) {
@@ -559,6 +669,7 @@ std::shared_ptr<ChangeJournal::Run> ChangeJournal::current() const {
 bool ChangeJournal::start(const std::string& root) {
     auto run = std::make_shared<Run>();
     run->root = withoutTrailingSlashes(root);
+    run->home = options_.home ? *options_.home : Platform::homeFolder();
     const size_t limit = userWatchLimit();
     const size_t budget = options_.watchBudget
                               ? *options_.watchBudget
@@ -569,6 +680,7 @@ bool ChangeJournal::start(const std::string& root) {
     run->maxEntries = std::max<size_t>(options_.maxEntries, 1);
     run->inotifyFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     run->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    run->mountsFd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);  // without it, mount changes go unseen
 
     std::shared_ptr<Run> previous;
     bool started = false;

@@ -8,14 +8,16 @@
 #include <string>
 
 #include "platform/change_history.h"
+#include "platform/startup_disk.h"
 
 namespace marrowfen {
 
 // The change history Linux does not keep: while the program runs, an inotify watcher on the
 // scan root records which folders changed, so that a rescan can replay them.
 //
-// - Watches go on every folder of the root (same file system, links not followed), added by a
-//   background walk at start and as folders appear.
+// - Watches go on every folder of the root (same file system, links not followed; the mounts on
+//   the way to the home folder that hold its file system too, as the scanner enters them),
+//   added by a background walk at start and as folders appear.
 // - Each change names the folder whose entries changed. A folder created or moved in, or whose
 //   own attributes changed, is recorded as a tree to read whole (this also catches two swapped
 //   folders). A new hard link to a file records the whole root as a tree: the other links' shares
@@ -35,10 +37,13 @@ public:
         // programs need theirs too); always kept below the whole limit.
         double watchShare = 0.25;
         // Fixed budget instead of the share (tests).
-        std::optional<size_t> watchBudget;
+        std::optional<size_t> watchBudget = std::nullopt;
         // Changed folders remembered; beyond that the oldest are forgotten and replays from
         // before them become unreliable.
         size_t maxEntries = 100'000;
+        // The home folder: the mounts on the way to it that hold its file system are watched
+        // as the whole-disk scan enters them (Platform::mountsOnTheWay). Unset: the user's.
+        std::optional<std::string> home = std::nullopt;
     };
 
     struct Stats {

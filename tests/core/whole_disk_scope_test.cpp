@@ -7,14 +7,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/change_log.h"
 #include "core/disk_scanner.h"
 #include "core/volume_status.h"
+#include "platform/change_journal.h"
 #include "platform/startup_disk.h"
 #include "support/private_mounts.h"
 #include "support/temp_tree.h"
@@ -209,6 +215,124 @@ TEST(WholeDiskScope, NothingOnTheWayWhenHomeIsNotBelowTheRoot) {
     EXPECT_TRUE(Platform::mountsOnTheWay(tree.at("b"), tree.at("a/home")).empty());
     EXPECT_TRUE(Platform::mountsOnTheWay(tree.at("a/home"), tree.at("a/home")).empty());
     EXPECT_TRUE(Platform::mountsOnTheWay(tree.path(), tree.at("missing")).empty());
+}
+
+// A whole-disk scope as the scan thread walks it: the mounts on the way are looked up per scan.
+class ScopeScans {
+public:
+    ScopeScans(const TempTree& tree, std::string home, int64_t minNodeSize)
+        : tree_(tree), home_(std::move(home)), minNodeSize_(minNodeSize),
+          journal_(ChangeJournal::Options{.home = home_}) {}
+
+    bool start() { return journal_.start(tree_.path()) && currentID() != 0; }
+
+    uint64_t currentID() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        uint64_t id = 0;
+        while ((id = ChangeLog::currentEventID(journal_)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return id;
+    }
+
+    std::optional<DiskScanner::Result> scan(DiskScanner::Reuse reuse = {}) const {
+        ::sync();  // settled allocated sizes for both scans
+        DiskScanner::Options options;
+        options.minNodeSize = minNodeSize_;
+        options.alsoEnter = Platform::mountsOnTheWay(tree_.path(), home_);
+        options.reuse = std::move(reuse);
+        return DiskScanner::scan(tree_.path(), options);
+    }
+
+    // The identifier before the walk, as the scan thread takes it.
+    std::optional<Snapshot> snapshot() {
+        const uint64_t id = currentID();
+        const auto result = scan();
+        if (!id || !result) return std::nullopt;
+        return Snapshot(Date::now(), 0, result->root, result->fileCount, 0, 0, minNodeSize_, id, Date::now());
+    }
+
+    // "" when the rescan seeded from `seed` equals a full one and reused something.
+    std::string seededEqualsFull(const Snapshot& seed, const char* phase) {
+        const auto changes = ChangeLog::changes(journal_, *seed.eventID, tree_.path(), 60);
+        if (!changes) return std::string(phase) + ": no answer from the journal; ";
+        size_t reused = 0;
+        auto inner = ChangeLog::reuser(seed, *changes);
+        const auto seeded = scan([&](const std::string& path) {
+            auto node = inner(path);
+            reused += node ? 1 : 0;
+            return node;
+        });
+        const auto full = scan();
+        if (!seeded || !full) return std::string(phase) + ": a scan gave nothing; ";
+        std::ostringstream out;
+        if (!(seeded->root == full->root))
+            out << phase << ": seeded " << seeded->fileCount << " files " << seeded->root.size << " bytes, full "
+                << full->fileCount << " files " << full->root.size << " bytes; ";
+        if (reused == 0) out << phase << ": nothing was reused; ";
+        return out.str();
+    }
+
+private:
+    const TempTree& tree_;
+    std::string home_;
+    int64_t minNodeSize_;
+    ChangeJournal journal_;
+};
+
+std::string seededRescans(const TempTree& tree, int64_t minNodeSize) {
+    namespace fs = std::filesystem;
+    tmpfs(tree, "home/user", "size=32m");
+    fillHome(tree, "home/user");
+    tree.file("home/user/keep/k.bin", 40'000);
+    tree.file("home/user/old/o.bin", 35'000);
+    tree.file("home/user/projects/app/src/main.c", 20'000);
+    bind(tree, "home/user", "other/again");
+    tmpfs(tree, "mnt/usb", "size=4m");
+    tree.file("mnt/usb/stick.bin", 30'000);
+
+    ScopeScans scans(tree, tree.at("home/user"), minNodeSize);
+    if (!scans.start()) return "the journal never covered the root";
+    std::string failures;
+
+    // Changes inside the mounted home folder, one also through its second mount.
+    auto seed = scans.snapshot();
+    if (!seed) return "no first snapshot";
+    tree.file("home/user/docs/deep/deeper/new.pdf", 26'000);
+    std::ofstream(tree.at("home/user/video.mov"), std::ios::app) << std::string(100'000, 'g');
+    fs::remove_all(tree.at("home/user/old"));
+    fs::rename(tree.at("home/user/projects/app"), tree.at("home/user/projects/renamed"));
+    tree.file("home/user/fresh/sub/f.bin", 30'000);
+    tree.file("other/again/through-the-bind.bin", 45'000);
+    failures += scans.seededEqualsFull(*seed, "changes in the home folder");
+
+    // Mounts made and removed inside the root hide and show folders without file events.
+    seed = scans.snapshot();
+    if (!seed) return failures + "no second snapshot";
+    tmpfs(tree, "srv/data", "size=4m");
+    if (::umount(tree.at("mnt/usb").c_str()) != 0) return failures + "cannot unmount";
+    failures += scans.seededEqualsFull(*seed, "mounts changed");
+
+    // The home folder's mount goes away: the folder below it shows, nothing is entered any more.
+    seed = scans.snapshot();
+    if (!seed) return failures + "no third snapshot";
+    if (::umount(tree.at("home/user").c_str()) != 0) return failures + "cannot unmount the home folder";
+    failures += scans.seededEqualsFull(*seed, "home unmounted");
+    return failures;
+}
+
+TEST(WholeDiskScope, SeededRescanEqualsAFullOneWithTheHomeFolderMounted) {
+    for (const int64_t minNodeSize : {int64_t{1}, int64_t{30'000}}) {
+        SCOPED_TRACE(minNodeSize);
+        TempTree tree;
+        tree.file("etc/conf", 40'000);
+        tree.file("srv/data/d1", 30'000);
+        tree.file("home/user/hidden-below-the-mount", 25'000);
+        tree.file("mnt/usb/below-the-stick", 15'000);
+        tree.mkdir("other");
+        const auto failure = testing::inPrivateMounts([&] { return seededRescans(tree, minNodeSize); });
+        if (!failure) GTEST_SKIP() << "mounting is not allowed here";
+        EXPECT_EQ(*failure, "");
+    }
 }
 
 }  // namespace
