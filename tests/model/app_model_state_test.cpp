@@ -307,13 +307,9 @@ private slots:
         QVERIFY(std::make_shared<CancelFlag>() != flag);
     }
 
-    void updatesNeedIdentifierAndFeed() {
+    void noUpdateServiceWithoutAProvider() {
+        // The services library installs the provider; the model alone offers no updates.
         QVERIFY(Updates::shared() == nullptr);
-        QVERIFY(Updates::shared() == nullptr);  // same answer, no further work
-        QVERIFY(!Updates::isConfigured({}));
-        QVERIFY(!Updates::isConfigured({{Updates::feedKey, "https://example.org/feed.xml"}}));
-        QVERIFY(!Updates::isConfigured({{Updates::identifierKey, "app.marrowfen"}}));
-        QVERIFY(Updates::isConfigured({{Updates::identifierKey, "app.marrowfen"}, {Updates::feedKey, ""}}));
     }
 };
 

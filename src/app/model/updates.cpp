@@ -1,18 +1,24 @@
 #include "app/model/updates.h"
 
-#include "app/model/bundle_info.h"
+#include <utility>
 
 namespace marrowfen {
+namespace {
 
-bool Updates::isConfigured(const std::map<std::string, std::string>& info) {
-    auto identifier = info.find(identifierKey);
-    return identifier != info.end() && !identifier->second.empty() && info.count(feedKey) > 0;
+std::function<Updates*()>& provider() {
+    static std::function<Updates*()> installed;
+    return installed;
 }
 
+}  // namespace
+
 Updates* Updates::shared() {
-    // Never destroyed: the service lives as long as the process.
-    static Updates* const service = isConfigured(BundleInfo::dictionary()) ? new Updates() : nullptr;
-    return service;
+    const auto& ask = provider();
+    return ask ? ask() : nullptr;
+}
+
+void Updates::setProvider(std::function<Updates*()> provider_) {
+    provider() = std::move(provider_);
 }
 
 }  // namespace marrowfen

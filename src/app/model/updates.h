@@ -1,32 +1,46 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
-#include <map>
-#include <string>
-
-#include "app/model/bundle_info.h"
+#include <functional>
 
 namespace marrowfen {
 
-// The software-update service, or nothing. Linux packages ship no update framework, so the
-// service exists only when the build's information dictionary names a bundle identifier and
-// an update feed (MARROWFEN_BUNDLE_UPDATE_FEED, empty by default, so shared() stays null).
+// What the model and the settings page need of the software-update service. The service itself
+// lives in the services library (it needs the network and the desktop's notifications); the model
+// only holds this interface. Main thread only.
 class Updates : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool canCheck READ canCheck NOTIFY canCheckChanged)
+    Q_PROPERTY(bool installAutomatically READ installAutomatically WRITE setInstallAutomatically
+                   NOTIFY installAutomaticallyChanged)
+    Q_PROPERTY(QString version READ version CONSTANT)
 public:
-    // The information key whose presence (any value) asks for the update service.
-    static constexpr const char* feedKey = BundleInfo::updateFeedKey;
-    static constexpr const char* identifierKey = BundleInfo::identifierKey;
+    using QObject::QObject;
+    ~Updates() override = default;
 
-    // Made on the first call, main thread only; every later call gives the same answer.
+    // Whether a check can start now (false while one runs, or when the feed cannot be used).
+    virtual bool canCheck() const = 0;
+    // Reads the stored automatic-download flag. Writing turns automatic checks on, whatever the
+    // value, and stores the value as the automatic-download flag.
+    virtual bool installAutomatically() const = 0;
+    virtual void setInstallAutomatically(bool on) = 0;
+    // The program's version text.
+    virtual QString version() const = 0;
+    // A check the user asked for.
+    Q_INVOKABLE virtual void checkNow() = 0;
+
+    // The process's update service, or null when updates are not offered. Asks the provider the
+    // services library installed; without one (a headless run, model tests) there is none.
     static Updates* shared();
+    // Installed once by whoever owns the service, before the model is made; an empty function
+    // removes it.
+    static void setProvider(std::function<Updates*()> provider);
 
-    // Whether `info` asks for the update service: a bundle identifier and the feed key.
-    static bool isConfigured(const std::map<std::string, std::string>& info);
-
-private:
-    Updates() = default;
+signals:
+    void canCheckChanged();
+    void installAutomaticallyChanged();
 };
 
 }  // namespace marrowfen
