@@ -40,7 +40,7 @@ void fillTrash(Rig& rig) {
     rig.h.tree.file("home/.local/share/Trash/files/old project/src/main.c", 4096);
     rig.h.tree.text("home/.local/share/Trash/info/old project.trashinfo", "[Trash Info]\nPath=/y\n");
     Node trash = folder("Trash", {folder("files", {file("report.pdf", 2'000'000'000)})});
-    Access::install(rig.model, snapshotOf(folder(rig.h.home, {folder(".local", {folder("share", {trash})}),
+    marrowfen::testing::install(rig.model, snapshotOf(folder(rig.h.home, {folder(".local", {folder("share", {trash})}),
                                                              folder("Videos", {file("a.mkv", 3'000'000'000)})})));
 }
 
@@ -54,17 +54,17 @@ private slots:
         Rig rig;
         fillTrash(rig);
         const std::string trash = rig.home(".local/share/Trash");
-        rig.model.confirmEmptyTrash();
-        QCOMPARE(rig.model.confirmation()->subject, QString::fromUtf8("Everything in the Trash \u00B7 2 GB"));
+        rig.model.cleanups()->confirmEmptyTrash();
+        QCOMPARE(rig.model.cleanups()->confirmation()->current()->subject, QString::fromUtf8("Everything in the Trash \u00B7 2 GB"));
         rig.confirm();
-        QVERIFY(rig.model.runningCleanups().count("trash"));
+        QVERIFY(rig.model.cleanups()->running().count("trash"));
         rig.finishRun();
-        QCOMPARE(rig.model.message().value_or("-"), "Emptied the Trash.");
+        QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"), "Emptied the Trash.");
         QVERIFY(names(trash + "/files").empty());
         QVERIFY(names(trash + "/info").empty());  // no record outlives its item
         QVERIFY(fs::is_directory(trash + "/files") && fs::is_directory(trash + "/info"));
-        QVERIFY(rig.model.snapshot()->node(trash) == nullptr);
-        QVERIFY(rig.model.snapshot()->root.size < 3'001'000'000);
+        QVERIFY(rig.model.snapshots()->shown()->node(trash) == nullptr);
+        QVERIFY(rig.model.snapshots()->shown()->root.size < 3'001'000'000);
         QVERIFY(rig.runner->calls().empty());  // no outside tool
     }
 
@@ -84,17 +84,17 @@ private slots:
         QFETCH(QString, message);
         Rig rig;
         fillTrash(rig);
-        if (!trashInSnapshot) Access::install(rig.model, snapshotOf(folder(rig.h.home, {})));
+        if (!trashInSnapshot) marrowfen::testing::install(rig.model, snapshotOf(folder(rig.h.home, {})));
         const std::string trash = rig.home(".local/share/Trash");
         rig.script("gio", "[ \"$1 $2\" = 'trash --empty' ] || exit 9\nrm -rf '" + trash + "/files/'* '" + trash +
                               "/files/'.[!.]* '" + trash + "/info/'* '" + trash + "/info/'.[!.]*\n");
-        rig.model.confirmEmptyTrash();
+        rig.model.cleanups()->confirmEmptyTrash();
         // The probe is asked when the user confirms, not when the card was made.
         rig.access = false;
         rig.confirm();
         rig.finishRun();
-        QCOMPARE(rig.model.message().value_or("-"), message);
-        QVERIFY(!rig.model.messageAction());
+        QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"), message);
+        QVERIFY(!rig.model.cleanups()->hasMessageAction());
         QCOMPARE(rig.runner->runsOf("gio"), std::vector<QStringList>{args({"trash", "--empty"})});
         QVERIFY(names(trash + "/files").empty());
         QVERIFY(names(trash + "/info").empty());
@@ -130,7 +130,7 @@ private slots:
         auto readVolume = [&](const std::string&) {
             return std::optional<VolumeStatus>(VolumeStatus{"Disk", 500'000'000'000, 10'000'000'000 + (reads++ ? freed : 0)});
         };
-        const auto failure = Access::emptyTrashWithFileManager(*rig.runner, readVolume, expected);
+        const auto failure = CleanupWorks::emptyTrashWithFileManager(*rig.runner, readVolume, expected);
         QCOMPARE(failure ? int(failure->kind) : -1, kind);
         if (kind == int(CleanupFailure::Kind::other))
             QCOMPARE(failure->text, std::string("gio: Unable to find or create trash directory"));
@@ -138,7 +138,7 @@ private slots:
 
     void missingFileManagerIsOneLine() {
         Rig rig;
-        const auto failure = Access::emptyTrashWithFileManager(
+        const auto failure = CleanupWorks::emptyTrashWithFileManager(
             *rig.runner, [](const std::string&) { return std::optional<VolumeStatus>(); }, 0);
         QCOMPARE(failure, CleanupFailure::other("couldn't reach the file manager."));
     }
@@ -152,15 +152,15 @@ private slots:
         record.name = "Ann's phone";
         record.size = 64'000'000'000;
         record.lastBackup = rig.h.clock->now().adding(-100 * 86'400.0);
-        Access::install(rig.model, snapshotOf(folder(rig.h.home, {file("x", 64'000'000'000)})));
+        marrowfen::testing::install(rig.model, snapshotOf(folder(rig.h.home, {file("x", 64'000'000'000)})));
 
-        rig.model.confirmDeleteBackup(record);
-        QCOMPARE(rig.model.confirmation()->title, "Delete this backup?");
-        QCOMPARE(rig.model.confirmation()->detail, std::optional<QString>("Last backed up 3 months ago"));
+        rig.model.cleanups()->confirmDeleteBackup(record);
+        QCOMPARE(rig.model.cleanups()->confirmation()->current()->title, "Delete this backup?");
+        QCOMPARE(rig.model.cleanups()->confirmation()->current()->detail, std::optional<QString>("Last backed up 3 months ago"));
         rig.confirm();
-        QVERIFY(rig.model.runningCleanups().count(backup));
+        QVERIFY(rig.model.cleanups()->running().count(backup));
         rig.finishRun();
-        QCOMPARE(rig.model.message().value_or("-"), "Deleted the backup of Ann's phone.");
+        QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"), "Deleted the backup of Ann's phone.");
         QVERIFY(!fs::exists(backup));
         QVERIFY(fs::exists(rig.home("Library/Application Support/MobileSync/Backup")));
     }
@@ -187,39 +187,42 @@ private slots:
         rig.h.tree.file("elsewhere/keep.txt", 10);
         rig.h.tree.symlink(rig.h.tree.at("elsewhere"), "home/Downloads/link");
         const std::string path = rig.home(relative.toStdString());
-        rig.model.confirmDelete(path, QString::fromStdString(Paths::lastComponent(path)), 4096,
+        rig.model.cleanups()->confirmDelete(path, QString::fromStdString(Paths::lastComponent(path)), 4096,
                                 "This removes it for good.");
         rig.confirm();
         rig.finishRun();
-        QCOMPARE(rig.model.message().value_or("-"), message);
+        QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"), message);
         QCOMPARE(!fs::exists(fs::symlink_status(path)), gone);
         QVERIFY(fs::exists(rig.h.tree.at("elsewhere/keep.txt")));
         QVERIFY(fs::exists(rig.home("Documents/thesis.odt")));
     }
 
-    // A card acts once: performing it again, after the run and a new file at the same path,
+    // A card acts once: confirming again, also after the run and a new file at the same path,
     // deletes nothing.
     void aConfirmationActsOnce() {
         Rig rig;
         rig.h.tree.file("home/Downloads/big.iso", 4096);
         const std::string path = rig.home("Downloads/big.iso");
-        rig.model.confirmDelete(path, "big.iso", 4096, "This removes it for good.");
-        const auto perform = rig.model.confirmation()->perform;
-        rig.confirm();
+        ConfirmationCard& card = *rig.model.cleanups()->confirmation();
+        rig.model.cleanups()->confirmDelete(path, "big.iso", 4096, "This removes it for good.");
+        card.confirm();
+        QVERIFY(!card.active());  // cleared before the action ran
+        card.confirm();           // a second press finds no card
         rig.finishRun();
-        QCOMPARE(rig.model.message().value_or("-"), "Deleted big.iso.");
+        QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"), "Deleted big.iso.");
         rig.h.tree.file("home/Downloads/big.iso", 10);  // a new download under the same name
-        rig.model.setMessage(std::nullopt);
-        perform();
-        QVERIFY(!rig.model.runningCleanups().count(path));
+        rig.model.cleanups()->setMessage(std::nullopt);
+        card.confirm();
+        QVERIFY(!rig.model.cleanups()->running().count(path));
         QVERIFY(fs::exists(path));
+        QVERIFY(!marrowfen::testing::message(rig.model));
     }
 
     void catalogueEmptying() {
         Rig rig;
         rig.h.tree.file("home/.cache/pip/http/a.bin", 4096);
         rig.h.tree.file("home/.cache/pip/wheels/b.whl", 4096);
-        Access::install(rig.model, snapshotOf(folder(rig.h.home, {folder(".cache", {file("pip", 900'000'000)})})));
+        marrowfen::testing::install(rig.model, snapshotOf(folder(rig.h.home, {folder(".cache", {file("pip", 900'000'000)})})));
         DevTools::FoundCleanup found;
         found.target.id = "pip";
         found.target.title = "pip cache";
@@ -228,16 +231,16 @@ private slots:
         found.path = rig.home(".cache/pip");
         found.size = 900'000'000;
 
-        rig.model.confirmCleanup(found);
-        QCOMPARE(rig.model.confirmation()->note,
+        rig.model.cleanups()->confirmCleanup(found);
+        QCOMPARE(rig.model.cleanups()->confirmation()->current()->note,
                  "Permanently deletes everything inside ~/.cache/pip. Packages download again when needed.");
         rig.confirm();
-        QVERIFY(rig.model.runningCleanups().count("pip"));
+        QVERIFY(rig.model.cleanups()->running().count("pip"));
         rig.finishRun();
-        QCOMPARE(rig.model.message().value_or("-"), "Cleaned pip cache.");
+        QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"), "Cleaned pip cache.");
         QVERIFY(fs::is_directory(found.path));
         QVERIFY(names(found.path).empty());
-        QCOMPARE(rig.model.snapshot()->root.size, int64_t(0));
+        QCOMPARE(rig.model.snapshots()->shown()->root.size, int64_t(0));
     }
 
     // The folder itself is tested before anything is listed: a catalogue folder that is a
@@ -253,10 +256,10 @@ private slots:
         found.target.action = CleanupTarget::DeleteContents{};
         found.path = rig.home(".cache/pip");
         found.size = 900'000'000;
-        rig.model.confirmCleanup(found);
+        rig.model.cleanups()->confirmCleanup(found);
         rig.confirm();
         rig.finishRun();
-        QCOMPARE(rig.model.message().value_or("-"),
+        QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"),
                  "Marrowfen didn't delete anything: ~/.cache/pip is a symbolic link.");
         QVERIFY(fs::exists(rig.h.tree.at("elsewhere/precious/data.bin")));
         QVERIFY(fs::is_symlink(found.path));
@@ -274,17 +277,17 @@ private slots:
         found.target.action = CleanupTarget::DeleteContents{};
         found.path = rig.home(".cache/thing");
         found.size = 900'000'000;
-        rig.model.confirmCleanup(found);
+        rig.model.cleanups()->confirmCleanup(found);
         rig.confirm();
         rig.finishRun();
         const size_t left = names(found.path).size();
         QVERIFY(names(found.path).count("templates"));
         // Which entries go first is the file system's order; the line must match what happened.
         if (left == 21) {
-            QCOMPARE(rig.model.message().value_or("-"),
+            QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"),
                      "Marrowfen didn't delete anything: ~/.cache/thing/templates is a protected folder.");
         } else {
-            QCOMPARE(rig.model.message().value_or("-"),
+            QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"),
                      "Marrowfen deleted some items, then stopped: ~/.cache/thing/templates is a protected folder.");
         }
     }
@@ -292,19 +295,19 @@ private slots:
     void moveToTrash() {
         Rig rig;
         rig.h.tree.file("home/Downloads/movie.mkv", 4096);
-        Access::install(rig.model, snapshotOf(folder(rig.h.home, {folder("Downloads", {file("movie.mkv", 4'200'000'000),
+        marrowfen::testing::install(rig.model, snapshotOf(folder(rig.h.home, {folder("Downloads", {file("movie.mkv", 4'200'000'000),
                                                                                       file("keep.iso", 1'000'000'000)})})));
         const std::string path = rig.home("Downloads/movie.mkv");
-        const int64_t revision = rig.model.revision();
+        const int64_t revision = rig.model.snapshots()->revision();
         const int reads = rig.h.volumeReads;
-        rig.model.confirmTrash(FileItem{path, 4'200'000'000, std::nullopt});
-        QCOMPARE(rig.model.confirmation()->subject, QString::fromUtf8("movie.mkv \u00B7 4.2 GB"));
-        QCOMPARE(rig.model.confirmation()->detail, std::optional<QString>("~/Downloads/movie.mkv"));
+        rig.model.cleanups()->confirmTrash(FileItem{path, 4'200'000'000, std::nullopt});
+        QCOMPARE(rig.model.cleanups()->confirmation()->current()->subject, QString::fromUtf8("movie.mkv \u00B7 4.2 GB"));
+        QCOMPARE(rig.model.cleanups()->confirmation()->current()->detail, std::optional<QString>("~/Downloads/movie.mkv"));
         rig.confirm();
         // At once, on the main thread, without a running identifier.
-        QCOMPARE(rig.model.message().value_or("-"),
+        QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"),
                  QString::fromUtf8("Moved \u201Cmovie.mkv\u201D to the Trash. Empty it to free 4.2 GB."));
-        QVERIFY(rig.model.runningCleanups().empty());
+        QVERIFY(rig.model.cleanups()->running().empty());
         QVERIFY(!fs::exists(path));
         const std::string trash = rig.home(".local/share/Trash");
         QVERIFY(fs::exists(trash + "/files/movie.mkv"));
@@ -314,9 +317,9 @@ private slots:
         QVERIFY(text.find("Path=" + path) != std::string::npos);
         QVERIFY(text.find("DeletionDate=") != std::string::npos);
         // The snapshot shrinks by the item; the volume is read once, with nothing delayed.
-        QCOMPARE(rig.model.revision(), revision + 1);
-        QVERIFY(rig.model.snapshot()->node(path) == nullptr);
-        QCOMPARE(rig.model.snapshot()->root.size, int64_t(1'000'000'000));
+        QCOMPARE(rig.model.snapshots()->revision(), revision + 1);
+        QVERIFY(rig.model.snapshots()->shown()->node(path) == nullptr);
+        QCOMPARE(rig.model.snapshots()->shown()->root.size, int64_t(1'000'000'000));
         QCOMPARE(rig.h.volumeReads, reads + 1);
         QCOMPARE(rig.h.clock->pendingTimers(), size_t(0));
     }
@@ -326,9 +329,9 @@ private slots:
         Rig rig;
         rig.h.tree.file("elsewhere/notes.txt", 4096);
         const std::string path = rig.h.tree.at("elsewhere/notes.txt");
-        rig.model.confirmTrash(FileItem{path, 4096, std::nullopt});
+        rig.model.cleanups()->confirmTrash(FileItem{path, 4096, std::nullopt});
         rig.confirm();
-        QCOMPARE(rig.model.message().value_or("-"),
+        QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"),
                  QString::fromUtf8("Moved \u201Cnotes.txt\u201D to the Trash. Empty it to free 4.1 KB."));
         QVERIFY(!fs::exists(path));
         QVERIFY(fs::exists(rig.home(".local/share/Trash/files/notes.txt")));
@@ -351,13 +354,13 @@ private slots:
         rig.h.tree.file("home/Documents/thesis.odt", 4096);
         rig.h.tree.file("elsewhere/keep.txt", 10);
         rig.h.tree.symlink(rig.h.tree.at("elsewhere"), "home/Downloads/link");
-        Access::install(rig.model, snapshotOf(folder(rig.h.home, {file("Documents", 2'000'000'000)})));
-        const int64_t revision = rig.model.revision();
+        marrowfen::testing::install(rig.model, snapshotOf(folder(rig.h.home, {file("Documents", 2'000'000'000)})));
+        const int64_t revision = rig.model.snapshots()->revision();
         const std::string path = relative.isEmpty() ? rig.h.home : rig.home(relative.toStdString());
-        rig.model.confirmTrash(FileItem{path, 2'000'000'000, std::nullopt});
+        rig.model.cleanups()->confirmTrash(FileItem{path, 2'000'000'000, std::nullopt});
         rig.confirm();
-        QVERIFY(rig.model.message().value_or("-").startsWith(message));
-        QCOMPARE(rig.model.revision(), revision);
+        QVERIFY(marrowfen::testing::message(rig.model).value_or("-").startsWith(message));
+        QCOMPARE(rig.model.snapshots()->revision(), revision);
         QVERIFY(fs::exists(rig.home("Documents/thesis.odt")));
         QVERIFY(fs::is_symlink(rig.home("Downloads/link")));
         QVERIFY(names(rig.home(".local/share/Trash/files")).empty());
@@ -385,20 +388,20 @@ private slots:
         auto worktree = GitWorktrees::inspect(worktreePath, 300'000'000);
         QVERIFY(worktree.has_value());
         QVERIFY(!worktree->isOrphaned);
-        Access::install(rig.model, snapshotOf(folder(
+        marrowfen::testing::install(rig.model, snapshotOf(folder(
                                        rig.h.home, {folder("src", {file("app-feature", 300'000'000)})})));
 
-        rig.model.confirmRemoveWorktree(*worktree);
-        QVERIFY(!rig.model.confirmation());  // the card waits for the count
-        QTRY_VERIFY(rig.model.confirmation().has_value());
+        rig.model.cleanups()->confirmRemoveWorktree(*worktree);
+        QVERIFY(!rig.model.cleanups()->confirmation()->current());  // the card waits for the count
+        QTRY_VERIFY(rig.model.cleanups()->confirmation()->current().has_value());
         const QString base = "Runs `git worktree remove`. The branch and its commits stay in app.";
-        QCOMPARE(rig.model.confirmation()->note, dirty ? "It has 1 uncommitted change, which will be lost. " + base : base);
-        QCOMPARE(rig.model.confirmation()->detail, std::optional<QString>("~/src/app-feature"));
+        QCOMPARE(rig.model.cleanups()->confirmation()->current()->note, dirty ? "It has 1 uncommitted change, which will be lost. " + base : base);
+        QCOMPARE(rig.model.cleanups()->confirmation()->current()->detail, std::optional<QString>("~/src/app-feature"));
         rig.confirm();
         rig.finishRun();
-        QCOMPARE(rig.model.message().value_or("-"), "Removed app-feature.");
+        QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"), "Removed app-feature.");
         QVERIFY(!fs::exists(worktreePath));
-        QVERIFY(rig.model.snapshot()->node(worktreePath) == nullptr);
+        QVERIFY(rig.model.snapshots()->shown()->node(worktreePath) == nullptr);
 
         const auto removal = rig.runner->runsOf("/usr/bin/git").back();
         QStringList expected{"-c", "core.fsmonitor=false", "-c", "core.hooksPath=/dev/null", "-C",
@@ -432,11 +435,11 @@ private slots:
             {relative, "../app-feature isn't a plain absolute path"},
         };
         for (const auto& [worktree, refusal] : cases) {
-            rig.model.confirmRemoveWorktree(worktree);
-            QTRY_VERIFY(rig.model.confirmation().has_value());
+            rig.model.cleanups()->confirmRemoveWorktree(worktree);
+            QTRY_VERIFY(rig.model.cleanups()->confirmation()->current().has_value());
             rig.confirm();
             rig.finishRun();
-            QCOMPARE(rig.model.message().value_or("-"), "Marrowfen didn't delete anything: " + refusal + ".");
+            QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"), "Marrowfen didn't delete anything: " + refusal + ".");
             rig.h.clock->advance(30.0);  // the run's delayed volume refreshes
         }
         QVERIFY(fs::exists(desktop + "/readme"));
@@ -459,14 +462,14 @@ private slots:
         auto worktree = GitWorktrees::inspect(worktreePath, 300'000'000);
         QVERIFY(worktree.has_value());
         QVERIFY(worktree->isOrphaned);
-        Access::install(rig.model, snapshotOf(folder(rig.h.home, {folder("src", {file("app-old", 300'000'000)})})));
-        rig.model.confirmRemoveWorktree(*worktree);
-        QTRY_VERIFY(rig.model.confirmation().has_value());
-        QCOMPARE(rig.model.confirmation()->note,
+        marrowfen::testing::install(rig.model, snapshotOf(folder(rig.h.home, {folder("src", {file("app-old", 300'000'000)})})));
+        rig.model.cleanups()->confirmRemoveWorktree(*worktree);
+        QTRY_VERIFY(rig.model.cleanups()->confirmation()->current().has_value());
+        QCOMPARE(rig.model.cleanups()->confirmation()->current()->note,
                  "Its repository no longer knows about it, so the folder is simply deleted.");
         rig.confirm();
         rig.finishRun();
-        QCOMPARE(rig.model.message().value_or("-"), "Removed app-old.");
+        QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"), "Removed app-old.");
         QVERIFY(!fs::exists(worktreePath));
         QVERIFY(rig.runner->calls().empty());
         QVERIFY(fs::exists(rig.home("src/app/readme")));
@@ -487,12 +490,12 @@ private slots:
         fs::rename(admin, admin + ".away");
         const auto worktree = GitWorktrees::inspect(worktreePath, 300'000'000);
         QVERIFY(worktree && worktree->isOrphaned);
-        Access::install(rig.model, snapshotOf(folder(rig.h.home, {folder("src", {file("app-old", 300'000'000)})})));
+        marrowfen::testing::install(rig.model, snapshotOf(folder(rig.h.home, {folder("src", {file("app-old", 300'000'000)})})));
 
         rig.h.tree.text("home/src/app-old/work-in-progress", "unsaved");
         for (const bool replaced : {false, true}) {
-            rig.model.confirmRemoveWorktree(*worktree);
-            QTRY_VERIFY(rig.model.confirmation().has_value());
+            rig.model.cleanups()->confirmRemoveWorktree(*worktree);
+            QTRY_VERIFY(rig.model.cleanups()->confirmation()->current().has_value());
             if (replaced) {
                 fs::remove(worktreePath + "/.git");  // an ordinary folder now, at the same place
             } else {
@@ -500,7 +503,7 @@ private slots:
             }
             rig.confirm();
             rig.finishRun();
-            QCOMPARE(rig.model.message().value_or("-"),
+            QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"),
                      "Marrowfen didn't delete anything: ~/src/app-old is no longer an orphaned worktree.");
             QVERIFY(fs::exists(worktreePath + "/work-in-progress"));
         }

@@ -33,13 +33,13 @@ private slots:
     void runnerKeepsItsOrder() {
         Rig rig;
         rig.h.tree.mkdir("home/cache");
-        Access::install(rig.model, snapshotOf(folder(
+        marrowfen::testing::install(rig.model, snapshotOf(folder(
                                        rig.h.home, {folder("cache", {file("big.bin", 900'000'000)})})));
-        const int64_t revision = rig.model.revision();
+        const int64_t revision = rig.model.snapshots()->revision();
 
         std::atomic<bool> offMain = false;
         QThread* mainThread = QThread::currentThread();
-        Access::CleanupRun run;
+        CleanupRunner::Run run;
         run.id = "cache-run";
         run.label = "Cleaned the cache";
         run.remeasure = {rig.home("cache")};
@@ -47,25 +47,25 @@ private slots:
             offMain = QThread::currentThread() != mainThread;
             return std::nullopt;
         };
-        Access::performCleanup(rig.model, std::move(run));
-        QVERIFY(rig.model.runningCleanups().count("cache-run"));
+        rig.model.cleanups()->perform(std::move(run));
+        QVERIFY(rig.model.cleanups()->running().count("cache-run"));
 
         QTRY_VERIFY_WITH_TIMEOUT(rig.h.clock->pendingTimers() > 0, 20000);
         QVERIFY(offMain);
         // Measured again: the nearly empty folder left the tree and the root shrank.
-        QCOMPARE(rig.model.revision(), revision + 1);
-        QVERIFY(rig.model.snapshot()->node(rig.home("cache")) == nullptr);
-        QCOMPARE(rig.model.snapshot()->root.size, int64_t(0));
+        QCOMPARE(rig.model.snapshots()->revision(), revision + 1);
+        QVERIFY(rig.model.snapshots()->shown()->node(rig.home("cache")) == nullptr);
+        QCOMPARE(rig.model.snapshots()->shown()->root.size, int64_t(0));
         // Still running and silent for the one second.
-        QVERIFY(rig.model.runningCleanups().count("cache-run"));
-        QVERIFY(!rig.model.message());
+        QVERIFY(rig.model.cleanups()->running().count("cache-run"));
+        QVERIFY(!marrowfen::testing::message(rig.model));
         const int readsBefore = rig.h.volumeReads;
 
         rig.h.clock->advance(0.999);
-        QVERIFY(rig.model.runningCleanups().count("cache-run"));
+        QVERIFY(rig.model.cleanups()->running().count("cache-run"));
         rig.h.clock->advance(0.001);
-        QVERIFY(!rig.model.runningCleanups().count("cache-run"));
-        QCOMPARE(rig.model.message(), std::optional<QString>("Cleaned the cache."));
+        QVERIFY(!rig.model.cleanups()->running().count("cache-run"));
+        QCOMPARE(marrowfen::testing::message(rig.model), std::optional<QString>("Cleaned the cache."));
         // Read for the refresh and for the success wording.
         QCOMPARE(rig.h.volumeReads, readsBefore + 2);
 
@@ -81,21 +81,21 @@ private slots:
 
     void runningIdentifierStartsNothing() {
         Rig rig;
-        QVERIFY(rig.model.setCleanupRunning("docker", true));
-        rig.model.setMessage(QString("earlier"));
+        QVERIFY(rig.model.cleanups()->setCleanupRunning("docker", true));
+        rig.model.cleanups()->setMessage(QString("earlier"));
         bool worked = false;
-        Access::CleanupRun run;
+        CleanupRunner::Run run;
         run.id = "docker";
         run.label = "Cleaned up Docker";
         run.work = [&] {
             worked = true;
             return std::optional<CleanupFailure>();
         };
-        Access::performCleanup(rig.model, std::move(run));
+        rig.model.cleanups()->perform(std::move(run));
         QTest::qWait(50);
         QVERIFY(!worked);
-        QCOMPARE(rig.model.runningCleanups(), std::set<std::string>{"docker"});
-        QCOMPARE(rig.model.message(), std::optional<QString>("earlier"));
+        QCOMPARE(rig.model.cleanups()->running(), std::set<std::string>{"docker"});
+        QCOMPARE(marrowfen::testing::message(rig.model), std::optional<QString>("earlier"));
         QCOMPARE(rig.h.clock->pendingTimers(), size_t(0));
     }
 
@@ -118,7 +118,7 @@ private slots:
         QFETCH(std::optional<int64_t>, estimate);
         QFETCH(QString, message);
         Rig rig;
-        Access::CleanupRun run;
+        CleanupRunner::Run run;
         run.id = "x";
         run.label = "Pruned";
         run.estimate = estimate;
@@ -128,10 +128,10 @@ private slots:
             else h->reading.reset();
             return std::optional<CleanupFailure>();
         };
-        Access::performCleanup(rig.model, std::move(run));
+        rig.model.cleanups()->perform(std::move(run));
         rig.finishRun();
-        QCOMPARE(rig.model.message(), std::optional<QString>(message));
-        QVERIFY(!rig.model.messageAction());
+        QCOMPARE(marrowfen::testing::message(rig.model), std::optional<QString>(message));
+        QVERIFY(!rig.model.cleanups()->hasMessageAction());
     }
 
     // A failed work still measures every path, but never assumes a folder emptied.
@@ -139,10 +139,10 @@ private slots:
         for (const bool fails : {false, true}) {
             Rig rig;
             rig.h.tree.text("home/blob", "not a folder any more");
-            Access::install(rig.model,
+            marrowfen::testing::install(rig.model,
                             snapshotOf(folder(
                                 rig.h.home, {folder("blob", {file("part", 5'000'000'000)})})));
-            Access::CleanupRun run;
+            CleanupRunner::Run run;
             run.id = "blob";
             run.label = "Deleted blob";
             run.remeasure = {rig.home("blob")};
@@ -150,32 +150,32 @@ private slots:
             run.work = [fails] {
                 return fails ? std::optional(CleanupFailure::other("disk on fire")) : std::nullopt;
             };
-            Access::performCleanup(rig.model, std::move(run));
+            rig.model.cleanups()->perform(std::move(run));
             rig.finishRun();
             if (fails) {
-                QCOMPARE(rig.model.message(), std::optional<QString>("That didn't work: disk on fire"));
-                QVERIFY(rig.model.snapshot()->node(rig.home("blob")) != nullptr);
-                QCOMPARE(rig.model.snapshot()->root.size, int64_t(5'000'000'000));
+                QCOMPARE(marrowfen::testing::message(rig.model), std::optional<QString>("That didn't work: disk on fire"));
+                QVERIFY(rig.model.snapshots()->shown()->node(rig.home("blob")) != nullptr);
+                QCOMPARE(rig.model.snapshots()->shown()->root.size, int64_t(5'000'000'000));
             } else {
-                QCOMPARE(rig.model.message(), std::optional<QString>("Deleted blob."));
-                QCOMPARE(rig.model.snapshot()->root.size, int64_t(0));
+                QCOMPARE(marrowfen::testing::message(rig.model), std::optional<QString>("Deleted blob."));
+                QCOMPARE(rig.model.snapshots()->shown()->root.size, int64_t(0));
             }
         }
     }
 
     void permissionLinesHaveNoButtonOnLinux() {
         Rig rig;
-        rig.model.setMessage(QString("before"));
-        Access::CleanupRun run;
+        rig.model.cleanups()->setMessage(QString("before"));
+        CleanupRunner::Run run;
         run.id = "trash";
         run.label = "Emptied the Trash";
         run.work = [] { return std::optional(CleanupFailure::needsFullDiskAccess()); };
-        Access::performCleanup(rig.model, std::move(run));
+        rig.model.cleanups()->perform(std::move(run));
         rig.finishRun();
-        QCOMPARE(rig.model.message(),
+        QCOMPARE(marrowfen::testing::message(rig.model),
                  std::optional<QString>("Some items, like hidden ones, are still in the Trash. Turn on Full Disk "
                                         "Access so Marrowfen can remove them."));
-        QVERIFY(!rig.model.messageAction());
+        QVERIFY(!rig.model.cleanups()->hasMessageAction());
     }
 
     void toolRunOutcomes() {
@@ -186,20 +186,20 @@ private slots:
         rig.script("fine", "exit 0\n");
         rig.runner->maxTimeout = 0.3;
         StandInTools& tools = *rig.runner;
-        QCOMPARE(Access::runTool(tools, "docker", {}), CleanupFailure::other("couldn't find `docker`."));
-        QCOMPARE(Access::runTool(tools, "slow", {}), CleanupFailure::other("`slow` took too long and was stopped."));
-        QCOMPARE(Access::runTool(tools, "fails", {}), CleanupFailure::other("b"));
-        QCOMPARE(Access::runTool(tools, "complains", {}), CleanupFailure::other("real error"));
-        QCOMPARE(Access::runTool(tools, "fine", {}), std::nullopt);
+        QCOMPARE(CleanupWorks::runTool(tools, "docker", {}), CleanupFailure::other("couldn't find `docker`."));
+        QCOMPARE(CleanupWorks::runTool(tools, "slow", {}), CleanupFailure::other("`slow` took too long and was stopped."));
+        QCOMPARE(CleanupWorks::runTool(tools, "fails", {}), CleanupFailure::other("b"));
+        QCOMPARE(CleanupWorks::runTool(tools, "complains", {}), CleanupFailure::other("real error"));
+        QCOMPARE(CleanupWorks::runTool(tools, "fine", {}), std::nullopt);
         QCOMPARE(tools.calls().front().timeout, 900.0);
     }
 
     void missingDockerIsOneLine() {
         Rig rig;
-        rig.model.confirmDockerPrune();
+        rig.model.cleanups()->confirmDockerPrune();
         rig.confirm();
         rig.finishRun();
-        QCOMPARE(rig.model.message(), std::optional<QString>("That didn't work: couldn't find `docker`."));
+        QCOMPARE(marrowfen::testing::message(rig.model), std::optional<QString>("That didn't work: couldn't find `docker`."));
     }
 
     void dockerPruneRunsAndRefreshes() {
@@ -211,15 +211,15 @@ private slots:
             "*) exit 3 ;;\n"
             "esac\n");
         // Not ready yet: the card offers 0 bytes and the run estimates nothing.
-        rig.model.confirmDockerPrune();
-        QCOMPARE(rig.model.confirmation()->subject, "About 0 bytes of unused data");
+        rig.model.cleanups()->confirmDockerPrune();
+        QCOMPARE(rig.model.cleanups()->confirmation()->current()->subject, "About 0 bytes of unused data");
         rig.confirm();
-        QVERIFY(!rig.model.confirmation());
-        QVERIFY(rig.model.runningCleanups().count("docker"));
-        rig.model.confirmDockerPrune();
+        QVERIFY(!rig.model.cleanups()->confirmation()->current());
+        QVERIFY(rig.model.cleanups()->running().count("docker"));
+        rig.model.cleanups()->confirmDockerPrune();
         rig.confirm();  // a second prune while the first runs does nothing
         rig.finishRun();
-        QCOMPARE(rig.model.message(), std::optional<QString>("Cleaned up Docker."));
+        QCOMPARE(marrowfen::testing::message(rig.model), std::optional<QString>("Cleaned up Docker."));
         QCOMPARE(rig.runner->runsOf("docker"),
                  (std::vector<QStringList>{args({"system", "prune", "-a", "-f"}),
                                            args({"system", "df", "--format", "{{json .}}"})}));
@@ -228,11 +228,11 @@ private slots:
         QCOMPARE(rig.model.dev()->dockerReclaimable(), qint64(1'500'000'000));
 
         rig.h.clock->advance(25);
-        rig.model.confirmDockerPrune();
-        QCOMPARE(rig.model.confirmation()->subject, "About 1.5 GB of unused data");
+        rig.model.cleanups()->confirmDockerPrune();
+        QCOMPARE(rig.model.cleanups()->confirmation()->current()->subject, "About 1.5 GB of unused data");
         rig.confirm();
         rig.finishRun();
-        QCOMPARE(rig.model.message(),
+        QCOMPARE(marrowfen::testing::message(rig.model),
                  std::optional<QString>("Cleaned up Docker, about 1.5 GB. It can take a moment to show as free."));
     }
 
@@ -256,12 +256,12 @@ private slots:
             "fi\n"
             "echo \"Cannot connect to the Docker daemon at unix:///var/run/docker.sock. Is the docker daemon running?\" >&2\n"
             "exit 1\n");
-        rig.model.confirmDockerVolumesPrune();
-        QCOMPARE(rig.model.confirmation()->title, "Remove unused volumes?");
+        rig.model.cleanups()->confirmDockerVolumesPrune();
+        QCOMPARE(rig.model.cleanups()->confirmation()->current()->title, "Remove unused volumes?");
         rig.confirm();
-        QVERIFY(rig.model.runningCleanups().count("docker-volumes"));
+        QVERIFY(rig.model.cleanups()->running().count("docker-volumes"));
         rig.finishRun();
-        QCOMPARE(rig.model.message(), std::optional<QString>("Removed unused Docker volumes."));
+        QCOMPARE(marrowfen::testing::message(rig.model), std::optional<QString>("Removed unused Docker volumes."));
         std::vector<QStringList> expected{args({"volume", "prune", "-a", "-f"})};
         if (oldClient) expected.push_back(args({"volume", "prune", "-f"}));
         expected.push_back(args({"system", "df", "--format", "{{json .}}"}));
@@ -271,7 +271,7 @@ private slots:
     void volumePruneReportsOtherFailures() {
         Rig rig;
         rig.script("docker", "echo 'Error response from daemon: a prune operation is already running' >&2\nexit 1\n");
-        QCOMPARE(Access::pruneUnusedVolumes(*rig.runner),
+        QCOMPARE(CleanupWorks::pruneUnusedVolumes(*rig.runner),
                  CleanupFailure::other("Error response from daemon: a prune operation is already running"));
         QCOMPARE(rig.runner->runsOf("docker").size(), size_t(1));
     }
@@ -282,12 +282,12 @@ private slots:
         rig.script("ollama", "echo \"$@\" >> '" + log + "'\nif [ \"$1\" = list ]; then\n"
                              "  echo 'NAME         ID            SIZE    MODIFIED'\n"
                              "  echo 'mistral:7b   61e88e884507  4.1 GB  2 weeks ago'\nfi\n");
-        rig.model.confirmOllamaRemove(DevTools::OllamaModel{"llama3:8b", 4'700'000'000, "3 days ago"});
-        QCOMPARE(rig.model.confirmation()->note, "Runs `ollama rm llama3:8b`. You can pull it again.");
+        rig.model.cleanups()->confirmOllamaRemove(DevTools::OllamaModel{"llama3:8b", 4'700'000'000, "3 days ago"});
+        QCOMPARE(rig.model.cleanups()->confirmation()->current()->note, "Runs `ollama rm llama3:8b`. You can pull it again.");
         rig.confirm();
-        QVERIFY(rig.model.runningCleanups().count("ollama:llama3:8b"));
+        QVERIFY(rig.model.cleanups()->running().count("ollama:llama3:8b"));
         rig.finishRun();
-        QCOMPARE(rig.model.message(),
+        QCOMPARE(marrowfen::testing::message(rig.model),
                  std::optional<QString>("Removed llama3:8b, about 4.7 GB. It can take a moment to show as free."));
         QCOMPARE(rig.runner->runsOf("ollama"), (std::vector<QStringList>{args({"rm", "llama3:8b"}), args({"list"})}));
         QVERIFY(rig.model.dev()->ollama().isReady());
@@ -295,7 +295,7 @@ private slots:
 
         // A listed name that reads as an option is passed as a name: "--help" would succeed
         // without removing anything.
-        rig.model.confirmOllamaRemove(DevTools::OllamaModel{"--help", 1'000, "today"});
+        rig.model.cleanups()->confirmOllamaRemove(DevTools::OllamaModel{"--help", 1'000, "today"});
         rig.confirm();
         QTRY_VERIFY(rig.runner->runsOf("ollama").size() >= 3);
         QCOMPARE(rig.runner->runsOf("ollama").at(2), args({"rm", "--", "--help"}));
@@ -307,7 +307,7 @@ private slots:
         Rig rig;
         rig.h.tree.file("home/.npm/_cacache/content.bin", 4096);
         rig.script("npm", "[ \"$1 $2 $3\" = 'cache clean --force' ] || exit 9\nrm -rf '" + rig.home(".npm/_cacache") + "'\n");
-        Access::install(rig.model,
+        marrowfen::testing::install(rig.model,
                         snapshotOf(folder(
                             rig.h.home, {folder(".npm", {file("_cacache", 2'000'000'000)})})));
         DevTools::FoundCleanup found;
@@ -318,15 +318,15 @@ private slots:
         found.path = rig.home(".npm");
         found.size = 2'000'000'000;
 
-        rig.model.confirmCleanup(found);
-        QCOMPARE(rig.model.confirmation()->title, "Clean up npm cache?");
-        QCOMPARE(rig.model.confirmation()->note, "Runs `npm cache clean --force`. Packages download again when needed.");
+        rig.model.cleanups()->confirmCleanup(found);
+        QCOMPARE(rig.model.cleanups()->confirmation()->current()->title, "Clean up npm cache?");
+        QCOMPARE(rig.model.cleanups()->confirmation()->current()->note, "Runs `npm cache clean --force`. Packages download again when needed.");
         rig.confirm();
-        QVERIFY(rig.model.runningCleanups().count("npm"));
+        QVERIFY(rig.model.cleanups()->running().count("npm"));
         rig.finishRun();
-        QCOMPARE(rig.model.message(), std::optional<QString>("Cleaned npm cache."));
+        QCOMPARE(marrowfen::testing::message(rig.model), std::optional<QString>("Cleaned npm cache."));
         QVERIFY(!fs::exists(rig.home(".npm/_cacache")));
-        QCOMPARE(rig.model.snapshot()->root.size, int64_t(0));
+        QCOMPARE(rig.model.snapshots()->shown()->root.size, int64_t(0));
     }
 
     void uncommittedChangesThroughGit() {
@@ -340,11 +340,11 @@ private slots:
         QVERIFY(runGit(repo, {"commit", "-q", "-m", "first"}));
         StandInTools& tools = *rig.runner;
 
-        QCOMPARE(Access::uncommittedChanges(tools, rig.h.tree.at("plain")), std::nullopt);
-        QCOMPARE(Access::uncommittedChanges(tools, repo.toStdString()), std::optional<int>(0));
+        QCOMPARE(CleanupWorks::uncommittedChanges(tools, rig.h.tree.at("plain")), std::nullopt);
+        QCOMPARE(CleanupWorks::uncommittedChanges(tools, repo.toStdString()), std::optional<int>(0));
         rig.h.tree.text("repo/a.txt", "changed");
         rig.h.tree.text("repo/new.txt", "untracked");
-        QCOMPARE(Access::uncommittedChanges(tools, repo.toStdString()), std::optional<int>(2));
+        QCOMPARE(CleanupWorks::uncommittedChanges(tools, repo.toStdString()), std::optional<int>(2));
 
         const auto call = tools.calls().back();
         QCOMPARE(call.tool, "/usr/bin/git");

@@ -27,7 +27,7 @@ std::optional<Snapshot> loadNewest(const SnapshotStore& store) {
 
 // A snapshot of the harness's home folder as the scanner sees it right now.
 Snapshot scanned(const ModelHarness& h, Date date) {
-    auto result = AppModel::measureNow(h.home, AppModel::minNodeSize).result;
+    auto result = SnapshotHistory::measureNow(h.home, AppModel::minNodeSize).result;
     Q_ASSERT(result);
     const int64_t files = result->fileCount;
     return Snapshot(date, 1.0, result->root, files, 1, 2, AppModel::minNodeSize, std::nullopt, date);
@@ -44,15 +44,15 @@ private slots:
         AppModel& m = *h.model;
         std::vector<Node> files;
         for (int i = 0; i < 40; ++i) files.push_back(file("f" + std::to_string(i), 30'000'000 + i));
-        Access::install(m, snapshotOf(folder(h.home, files)));
+        marrowfen::testing::install(m, snapshotOf(folder(h.home, files)));
 
         // Twenty edits in a row, each removing one file: twenty saves of one snapshot file, each
         // with its own revision.
         for (int i = 0; i < 40; i += 2) {
             const std::string path = h.home + "/f" + std::to_string(i);
-            m.applyEdit(path, [&](Snapshot& s) { return s.remove(path); });
+            m.snapshots()->applyEdit(path, [&](Snapshot& s) { return s.remove(path); });
         }
-        const Snapshot shown = *m.snapshot();
+        const Snapshot shown = *m.snapshots()->shown();
         h.model.reset();  // waits for the queued saves
         settle();
         auto saved = loadNewest(SnapshotStore(h.storeFolder()));
@@ -69,13 +69,13 @@ private slots:
         ModelServices services = marrowfen::testing::testServices(h.clock, h.tree.at("config"));
         services.homeFolder = [&] { return h.home; };
         AppModel m(SnapshotStore(h.tree.at("blocked") + "/Snapshots"), std::move(services));
-        Access::install(m, snapshotOf(folder(h.home, {file("a", 30'000'000), file("b", 40'000'000)})));
-        m.applyEdit(h.home + "/a", [&](Snapshot& s) { return s.remove(h.home + "/a"); });
-        QTRY_VERIFY_WITH_TIMEOUT(m.message().has_value(), 10000);
-        QVERIFY2(m.message()->startsWith("Couldn't save changes to the scan: "), qPrintable(*m.message()));
-        QVERIFY(m.message()->size() > QString("Couldn't save changes to the scan: ").size());
-        QVERIFY(!m.snapshot()->node(h.home + "/a"));
-        QCOMPARE(m.snapshot()->root.size, int64_t(40'000'000));
+        marrowfen::testing::install(m, snapshotOf(folder(h.home, {file("a", 30'000'000), file("b", 40'000'000)})));
+        m.snapshots()->applyEdit(h.home + "/a", [&](Snapshot& s) { return s.remove(h.home + "/a"); });
+        QTRY_VERIFY_WITH_TIMEOUT(marrowfen::testing::message(m).has_value(), 10000);
+        QVERIFY2(marrowfen::testing::message(m)->startsWith("Couldn't save changes to the scan: "), qPrintable(*marrowfen::testing::message(m)));
+        QVERIFY(marrowfen::testing::message(m)->size() > QString("Couldn't save changes to the scan: ").size());
+        QVERIFY(!m.snapshots()->shown()->node(h.home + "/a"));
+        QCOMPARE(m.snapshots()->shown()->root.size, int64_t(40'000'000));
     }
 
     void measure_data() {
@@ -90,7 +90,7 @@ private slots:
         h.tree.file("home/Stuff/big.bin", 30'000'000);
         std::string path = h.home + (what == "folder" ? "/Stuff" : what == "file" ? "/Stuff/big.bin" : "/gone");
         std::optional<Measurement> got;
-        AppModel::measure(path, AppModel::minNodeSize, h.model.get(), [&](Measurement m) { got = std::move(m); });
+        SnapshotHistory::measure(path, AppModel::minNodeSize, h.model.get(), [&](Measurement m) { got = std::move(m); });
         QTRY_VERIFY(got.has_value());
         QCOMPARE(got->exists, what != "missing");
         QCOMPARE(got->result.has_value(), what == "folder");
@@ -105,19 +105,19 @@ private slots:
         AppModel& m = *h.model;
         h.tree.file("home/Keep/k.bin", 25'000'000);
         h.tree.file("home/Gone/sub/g.bin", 30'000'000);
-        Access::install(m, scanned(h, h.clock->now()));
-        const int64_t before = m.snapshot()->root.size;
-        const int64_t gone = m.snapshot()->node(h.home + "/Gone")->size;
-        QVERIFY(m.snapshot()->node(h.home + "/Gone/sub"));
+        marrowfen::testing::install(m, scanned(h, h.clock->now()));
+        const int64_t before = m.snapshots()->shown()->root.size;
+        const int64_t gone = m.snapshots()->shown()->node(h.home + "/Gone")->size;
+        QVERIFY(m.snapshots()->shown()->node(h.home + "/Gone/sub"));
 
         std::filesystem::remove_all(h.tree.at("home/Gone"));
         bool done = false;
-        const int64_t revision = m.revision();
-        m.remeasure(h.home + "/Gone", false, false, [&] { done = true; });
+        const int64_t revision = m.snapshots()->revision();
+        m.snapshots()->remeasure(h.home + "/Gone", false, false, [&] { done = true; });
         QTRY_VERIFY(done);
-        QCOMPARE(m.revision(), revision + 1);
-        QVERIFY(!m.snapshot()->node(h.home + "/Gone"));
-        QCOMPARE(m.snapshot()->root.size, before - gone);
+        QCOMPARE(m.snapshots()->revision(), revision + 1);
+        QVERIFY(!m.snapshots()->shown()->node(h.home + "/Gone"));
+        QCOMPARE(m.snapshots()->shown()->root.size, before - gone);
         settle();
     }
 
@@ -125,38 +125,38 @@ private slots:
         ModelHarness h;
         AppModel& m = *h.model;
         h.tree.file("home/Same/a.bin", 30'000'000);
-        Access::install(m, scanned(h, h.clock->now()));
+        marrowfen::testing::install(m, scanned(h, h.clock->now()));
         // Different contents, same allocated size.
         std::filesystem::remove(h.tree.at("home/Same/a.bin"));
         h.tree.file("home/Same/b.bin", 30'000'000);
-        const SnapshotRef before = m.snapshot();
-        const int64_t revision = m.revision();
+        const SnapshotRef before = m.snapshots()->shown();
+        const int64_t revision = m.snapshots()->revision();
         bool done = false;
-        m.remeasure(h.home + "/Same", false, false, [&] { done = true; });
+        m.snapshots()->remeasure(h.home + "/Same", false, false, [&] { done = true; });
         QTRY_VERIFY(done);
-        QCOMPARE(m.revision(), revision);
-        QCOMPARE(m.snapshot(), before);
+        QCOMPARE(m.snapshots()->revision(), revision);
+        QCOMPARE(m.snapshots()->shown(), before);
     }
 
     void remeasureGrownFolderAndAddIfMissing() {
         ModelHarness h;
         AppModel& m = *h.model;
         h.tree.file("home/Grow/a.bin", 30'000'000);
-        Access::install(m, scanned(h, h.clock->now()));
-        const int64_t rootBefore = m.snapshot()->root.size;
+        marrowfen::testing::install(m, scanned(h, h.clock->now()));
+        const int64_t rootBefore = m.snapshots()->shown()->root.size;
         h.tree.file("home/Grow/b.bin", 30'000'000);
         h.tree.file("home/New/n.bin", 40'000'000);
 
         bool done = false;
-        m.remeasure(h.home + "/Grow", false, false, [&] { done = true; });
+        m.snapshots()->remeasure(h.home + "/Grow", false, false, [&] { done = true; });
         QTRY_VERIFY(done);
-        QVERIFY(m.snapshot()->node(h.home + "/Grow")->size >= 60'000'000);
+        QVERIFY(m.snapshots()->shown()->node(h.home + "/Grow")->size >= 60'000'000);
 
         done = false;
-        m.remeasure(h.home + "/New", false, true, [&] { done = true; });
+        m.snapshots()->remeasure(h.home + "/New", false, true, [&] { done = true; });
         QTRY_VERIFY(done);
-        QVERIFY(m.snapshot()->node(h.home + "/New"));
-        QVERIFY(m.snapshot()->root.size >= rootBefore + 70'000'000);
+        QVERIFY(m.snapshots()->shown()->node(h.home + "/New"));
+        QVERIFY(m.snapshots()->shown()->root.size >= rootBefore + 70'000'000);
         settle();
     }
 
@@ -165,27 +165,27 @@ private slots:
         AppModel& m = *h.model;
         h.tree.file("home/Keep/k.bin", 25'000'000);
         h.tree.file("home/big.bin", 30'000'000);  // exists, but is no folder to walk
-        Access::install(m, scanned(h, h.clock->now()));
+        marrowfen::testing::install(m, scanned(h, h.clock->now()));
         const std::string path = h.home + "/big.bin";
-        QVERIFY(m.snapshot()->node(path));
-        const int64_t rootBefore = m.snapshot()->root.size;
-        const int64_t size = m.snapshot()->node(path)->size;
-        const int64_t revision = m.revision();
+        QVERIFY(m.snapshots()->shown()->node(path));
+        const int64_t rootBefore = m.snapshots()->shown()->root.size;
+        const int64_t size = m.snapshots()->shown()->node(path)->size;
+        const int64_t revision = m.snapshots()->revision();
 
         bool done = false;
-        m.remeasure(path, false, false, [&] { done = true; });
+        m.snapshots()->remeasure(path, false, false, [&] { done = true; });
         QTRY_VERIFY(done);
-        QCOMPARE(m.revision(), revision);  // not assumed emptied: unchanged
-        QVERIFY(m.snapshot()->node(path));
+        QCOMPARE(m.snapshots()->revision(), revision);  // not assumed emptied: unchanged
+        QVERIFY(m.snapshots()->shown()->node(path));
 
         done = false;
-        m.remeasure(path, true, false, [&] { done = true; });
+        m.snapshots()->remeasure(path, true, false, [&] { done = true; });
         QTRY_VERIFY(done);
         // Assumed emptied: the empty node falls below the minimum and leaves its parent, whose
         // size drops by the old size.
-        QCOMPARE(m.revision(), revision + 1);
-        QVERIFY(!m.snapshot()->node(path));
-        QCOMPARE(m.snapshot()->root.size, rootBefore - size);
+        QCOMPARE(m.snapshots()->revision(), revision + 1);
+        QVERIFY(!m.snapshots()->shown()->node(path));
+        QCOMPARE(m.snapshots()->shown()->root.size, rootBefore - size);
         settle();
     }
 
@@ -200,36 +200,36 @@ private slots:
         auto saved = store.save(older);
         QVERIFY(std::holds_alternative<SnapshotStore::Entry>(saved));
         const auto baseline = std::get<SnapshotStore::Entry>(saved);
-        Access::install(m, snapshotOf(folder(h.home, {folder("Downloads", {file("a", 100'000'000),
+        marrowfen::testing::install(m, snapshotOf(folder(h.home, {folder("Downloads", {file("a", 100'000'000),
                                                                           file("b", 900'000'000)})}),
                                       now));
-        m.setBaselineEntry(baseline);
-        m.recompute();
+        m.snapshots()->setBaselineEntry(baseline);
+        m.snapshots()->recompute();
         settle();
-        QVERIFY(!m.baselineUnavailable());
-        QCOMPARE(m.baselineFree(), std::optional<int64_t>(77'000'000'000));
-        QVERIFY(!m.growth().empty());
-        QCOMPARE(m.growth().front().delta, int64_t(900'000'000));
+        QVERIFY(!m.snapshots()->baselineUnavailable());
+        QCOMPARE(m.snapshots()->baselineFreeValue(), std::optional<int64_t>(77'000'000'000));
+        QVERIFY(!m.lists()->growth()->items().empty());
+        QCOMPARE(m.lists()->growth()->items().front().delta, int64_t(900'000'000));
 
         // A baseline of another root: no growth, no free figure, but not unavailable either.
         Snapshot disk = snapshotOf(folder("/", {}), now.adding(-3600));
         const auto diskEntry = std::get<SnapshotStore::Entry>(store.save(disk));
-        m.setBaselineEntry(diskEntry);
-        m.recompute();
+        m.snapshots()->setBaselineEntry(diskEntry);
+        m.snapshots()->recompute();
         settle();
-        QVERIFY(m.growth().empty());
-        QVERIFY(!m.baselineFree());
-        QVERIFY(!m.baselineUnavailable());
+        QVERIFY(m.lists()->growth()->items().empty());
+        QVERIFY(!m.snapshots()->baselineFreeValue());
+        QVERIFY(!m.snapshots()->baselineUnavailable());
 
         // The baseline's file disappears: unavailable, empty growth, other lists still filled.
-        m.setBaselineEntry(baseline);
+        m.snapshots()->setBaselineEntry(baseline);
         std::filesystem::remove(baseline.url);
-        m.recompute();
+        m.snapshots()->recompute();
         settle();
-        QVERIFY(m.baselineUnavailable());
-        QVERIFY(m.growth().empty());
-        QVERIFY(!m.baselineFree());
-        QVERIFY(!m.largestFiles().empty());
+        QVERIFY(m.snapshots()->baselineUnavailable());
+        QVERIFY(m.lists()->growth()->items().empty());
+        QVERIFY(!m.snapshots()->baselineFreeValue());
+        QVERIFY(!m.lists()->largestFiles()->items().empty());
     }
 };
 

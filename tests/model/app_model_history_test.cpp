@@ -51,11 +51,9 @@ private slots:
     void defaultBaseline() {
         QFETCH(QList<double>, ages);
         QFETCH(int, chosen);
-        ModelHarness h;
         std::vector<SnapshotStore::Entry> history;
         for (double age : ages) history.push_back(entryAt(1'800'000'000 - age * hour));
-        Access::setHistory(*h.model, history);
-        auto baseline = Access::defaultBaseline(*h.model);
+        auto baseline = SnapshotHistory::defaultBaseline(history);
         if (chosen < 0) {
             QVERIFY(!baseline);
         } else {
@@ -68,17 +66,17 @@ private slots:
         ::testing::XdgGuard xdg;
         ModelHarness h;
         AppModel& m = *h.model;
-        Access::install(m, homeSnapshot(h.home, 2'000'000'000));
-        m.recompute();
+        marrowfen::testing::install(m, homeSnapshot(h.home, 2'000'000'000));
+        m.snapshots()->recompute();
         settle();
-        QVERIFY(!m.largestFiles().empty());
-        QVERIFY(m.trash());
+        QVERIFY(!m.lists()->largestFiles()->items().empty());
+        QVERIFY(m.lists()->trashInfo());
 
         // No shown snapshot: cleared at once, on this thread, without waiting.
-        Access::clearSnapshot(m);
-        m.recompute();
-        QVERIFY(m.largestFiles().empty() && m.suggestions().empty() && m.growth().empty());
-        QVERIFY(!m.trash() && !m.baselineFree() && !m.baselineUnavailable());
+        marrowfen::testing::clearSnapshot(m);
+        m.snapshots()->recompute();
+        QVERIFY(m.lists()->largestFiles()->items().empty() && m.lists()->suggestions()->items().empty() && m.lists()->growth()->items().empty());
+        QVERIFY(!m.lists()->trashInfo() && !m.snapshots()->baselineFreeValue() && !m.snapshots()->baselineUnavailable());
     }
 
     void trashCardThreshold_data() {
@@ -96,61 +94,61 @@ private slots:
         ::testing::XdgGuard xdg;
         ModelHarness h;
         AppModel& m = *h.model;
-        Access::install(m, homeSnapshot(h.home, trashSize));
-        m.recompute();
+        marrowfen::testing::install(m, homeSnapshot(h.home, trashSize));
+        m.snapshots()->recompute();
         settle();
-        QCOMPARE(m.trash().has_value(), card);
-        const bool listed = std::any_of(m.suggestions().begin(), m.suggestions().end(),
+        QCOMPARE(m.lists()->trashInfo().has_value(), card);
+        const bool listed = std::any_of(m.lists()->suggestions()->items().begin(), m.lists()->suggestions()->items().end(),
                                         [](const Suggestion& s) { return s.id == "trash"; });
         QCOMPARE(listed, suggestion);
-        QCOMPARE(m.largestFiles().size(), size_t(3));
-        QCOMPARE(m.largestFiles().front().size, int64_t(3'000'000'000));
+        QCOMPARE(m.lists()->largestFiles()->items().size(), size_t(3));
+        QCOMPARE(m.lists()->largestFiles()->items().front().size, int64_t(3'000'000'000));
     }
 
     void staleRecomputeIsDropped() {
         ModelHarness h;
         AppModel& m = *h.model;
-        Access::install(m, homeSnapshot(h.home, 0));
-        QSignalSpy files(&m, &AppModel::largestFilesChanged);
-        m.recompute();  // started at this revision...
+        marrowfen::testing::install(m, homeSnapshot(h.home, 0));
+        QSignalSpy files(m.lists()->largestFiles(), &QAbstractItemModel::modelReset);
+        m.snapshots()->recompute();  // started at this revision...
         // ...then an edit raises the revision and starts its own recompute.
-        m.applyEdit(h.home + "/Movies/a.mov", [&](Snapshot& s) { return s.remove(h.home + "/Movies/a.mov"); });
+        m.snapshots()->applyEdit(h.home + "/Movies/a.mov", [&](Snapshot& s) { return s.remove(h.home + "/Movies/a.mov"); });
         settle();
         // Only the newer recompute applied: one change, to the edited list.
         QCOMPARE(files.count(), 1);
-        QCOMPARE(m.largestFiles().size(), size_t(2));
-        QCOMPARE(m.largestFiles().front().size, int64_t(2'000'000'000));
+        QCOMPARE(m.lists()->largestFiles()->items().size(), size_t(2));
+        QCOMPARE(m.lists()->largestFiles()->items().front().size, int64_t(2'000'000'000));
     }
 
     void recomputeForAnotherBaselineIsDropped() {
         ModelHarness h;
         AppModel& m = *h.model;
-        Access::install(m, homeSnapshot(h.home, 0));
+        marrowfen::testing::install(m, homeSnapshot(h.home, 0));
         const auto missing = entryAt(1'799'900'000);  // a baseline whose file does not exist
-        m.setBaselineEntry(missing);
-        m.recompute();
+        m.snapshots()->setBaselineEntry(missing);
+        m.snapshots()->recompute();
         settle();
-        QVERIFY(m.baselineUnavailable());
-        QVERIFY(m.growth().empty());
-        QVERIFY(!m.largestFiles().empty());  // the other lists apply as usual
+        QVERIFY(m.snapshots()->baselineUnavailable());
+        QVERIFY(m.lists()->growth()->items().empty());
+        QVERIFY(!m.lists()->largestFiles()->items().empty());  // the other lists apply as usual
 
-        QSignalSpy unavailable(&m, &AppModel::baselineUnavailableChanged);
-        m.setBaselineEntry(std::nullopt);
-        m.recompute();  // would clear the flag, but the baseline changes before it lands
-        m.setBaselineEntry(missing);
-        m.recompute();
+        QSignalSpy unavailable(m.snapshots(), &SnapshotHistory::baselineUnavailableChanged);
+        m.snapshots()->setBaselineEntry(std::nullopt);
+        m.snapshots()->recompute();  // would clear the flag, but the baseline changes before it lands
+        m.snapshots()->setBaselineEntry(missing);
+        m.snapshots()->recompute();
         settle();
         QCOMPARE(unavailable.count(), 0);
-        QVERIFY(m.baselineUnavailable());
+        QVERIFY(m.snapshots()->baselineUnavailable());
     }
 
     void sameInputsAllApplyWithEqualValues() {
         ModelHarness h;
         AppModel& m = *h.model;
-        Access::install(m, homeSnapshot(h.home, 0));
-        QSignalSpy files(&m, &AppModel::largestFilesChanged);
-        m.recompute();
-        m.recompute();
+        marrowfen::testing::install(m, homeSnapshot(h.home, 0));
+        QSignalSpy files(m.lists()->largestFiles(), &QAbstractItemModel::modelReset);
+        m.snapshots()->recompute();
+        m.snapshots()->recompute();
         settle();
         QCOMPARE(files.count(), 1);  // the second applies the same list: nobody is told
     }
@@ -158,64 +156,63 @@ private slots:
     void editThatChangesNothing() {
         ModelHarness h;
         AppModel& m = *h.model;
-        Access::install(m, homeSnapshot(h.home, 0));
-        const SnapshotRef before = m.snapshot();
-        const int64_t revision = m.revision();
-        QSignalSpy snapshot(&m, &AppModel::snapshotChanged);
-        QSignalSpy files(&m, &AppModel::largestFilesChanged);
-        m.applyEdit(h.home + "/nothing", [&](Snapshot& s) { return s.remove(h.home + "/nothing"); });
+        marrowfen::testing::install(m, homeSnapshot(h.home, 0));
+        const SnapshotRef before = m.snapshots()->shown();
+        const int64_t revision = m.snapshots()->revision();
+        QSignalSpy snapshot(m.snapshots(), &SnapshotHistory::snapshotChanged);
+        QSignalSpy files(m.lists()->largestFiles(), &QAbstractItemModel::modelReset);
+        m.snapshots()->applyEdit(h.home + "/nothing", [&](Snapshot& s) { return s.remove(h.home + "/nothing"); });
         settle();
-        QCOMPARE(m.revision(), revision);
-        QCOMPARE(m.snapshot(), before);
+        QCOMPARE(m.snapshots()->revision(), revision);
+        QCOMPARE(m.snapshots()->shown(), before);
         QCOMPARE(snapshot.count(), 0);
         QCOMPARE(files.count(), 0);  // no recompute started
-        QVERIFY(!m.message());
+        QVERIFY(!marrowfen::testing::message(m));
 
         // Without a snapshot the edit is not even asked.
         ModelHarness empty;
         bool asked = false;
-        empty.model->applyEdit("/x", [&](Snapshot&) { return asked = true; });
+        empty.model->snapshots()->applyEdit("/x", [&](Snapshot&) { return asked = true; });
         QVERIFY(!asked);
     }
 
     void editCopiesAndLeavesEarlierCopiesAlone() {
         ModelHarness h;
         AppModel& m = *h.model;
-        Access::install(m, homeSnapshot(h.home, 0));
-        const SnapshotRef handedOut = m.snapshot();  // as background work holds it
-        const int64_t revision = m.revision();
-        m.applyEdit(h.home + "/Movies", [&](Snapshot& s) { return s.remove(h.home + "/Movies"); });
-        QCOMPARE(m.revision(), revision + 1);
-        QVERIFY(m.snapshot() != handedOut);
-        QVERIFY(!m.snapshot()->node(h.home + "/Movies"));
+        marrowfen::testing::install(m, homeSnapshot(h.home, 0));
+        const SnapshotRef handedOut = m.snapshots()->shown();  // as background work holds it
+        const int64_t revision = m.snapshots()->revision();
+        m.snapshots()->applyEdit(h.home + "/Movies", [&](Snapshot& s) { return s.remove(h.home + "/Movies"); });
+        QCOMPARE(m.snapshots()->revision(), revision + 1);
+        QVERIFY(m.snapshots()->shown() != handedOut);
+        QVERIFY(!m.snapshots()->shown()->node(h.home + "/Movies"));
         QVERIFY(handedOut->node(h.home + "/Movies"));  // the earlier copy is unchanged
-        QCOMPARE(handedOut->root.size - m.snapshot()->root.size, int64_t(5'000'000'000));
+        QCOMPARE(handedOut->root.size - m.snapshots()->shown()->root.size, int64_t(5'000'000'000));
         settle();
     }
 
     void editDuringScanIsRemembered() {
         ModelHarness h;
         AppModel& m = *h.model;
-        Access::install(m, homeSnapshot(h.home, 0));
-        QSignalSpy edited(&m, &AppModel::editedDuringScanChanged);
-        m.applyEdit(h.home + "/Movies/a.mov", [&](Snapshot& s) { return s.remove(h.home + "/Movies/a.mov"); });
-        QVERIFY(m.editedDuringScan().empty());  // no scan: nothing to remember
+        marrowfen::testing::install(m, homeSnapshot(h.home, 0));
+        m.snapshots()->applyEdit(h.home + "/Movies/a.mov", [&](Snapshot& s) { return s.remove(h.home + "/Movies/a.mov"); });
+        QVERIFY(m.scanning()->editedDuringScan().empty());  // no scan: nothing to remember
 
-        Access::setScanProgress(m, DiskScanner::Progress{10, 100});
-        m.applyEdit(h.home + "/Movies/b.mov", [&](Snapshot& s) { return s.remove(h.home + "/Movies/b.mov"); });
-        QCOMPARE(m.editedDuringScan(), std::set<std::string>{h.home + "/Movies/b.mov"});
-        QCOMPARE(edited.count(), 1);
+        m.scanning()->scan();  // runs until its result is delivered on the next turns
+        m.snapshots()->applyEdit(h.home + "/Movies/b.mov", [&](Snapshot& s) { return s.remove(h.home + "/Movies/b.mov"); });
+        QCOMPARE(m.scanning()->editedDuringScan(), std::set<std::string>{h.home + "/Movies/b.mov"});
+        m.scanning()->cancelScan();
         settle();
     }
 
     void lateResultsForAModelThatIsGoneAreDropped() {
         ModelHarness h;
         h.tree.file("home/Stuff/big.bin", 30'000'000);
-        Access::install(*h.model, homeSnapshot(h.home, 2'000'000'000));
-        h.model->recompute();
+        marrowfen::testing::install(*h.model, homeSnapshot(h.home, 2'000'000'000));
+        h.model->snapshots()->recompute();
         bool measured = false;
-        AppModel::measure(h.home + "/Stuff", AppModel::minNodeSize, h.model.get(), [&](Measurement) { measured = true; });
-        h.model->remeasure(h.home + "/Movies", false, false);
+        SnapshotHistory::measure(h.home + "/Stuff", AppModel::minNodeSize, h.model.get(), [&](Measurement) { measured = true; });
+        h.model->snapshots()->remeasure(h.home + "/Movies", false, false);
         h.model.reset();  // gone before any result is back
         settle();
         QVERIFY(!measured);
@@ -225,14 +222,14 @@ private slots:
         ModelHarness h;
         AppModel& m = *h.model;
         h.tree.file("home/Stuff/big.bin", 30'000'000);  // on disk, but not in the snapshot
-        Access::install(m, snapshotOf(folder(h.home, {})));
-        const int64_t revision = m.revision();
+        marrowfen::testing::install(m, snapshotOf(folder(h.home, {})));
+        const int64_t revision = m.snapshots()->revision();
         bool done = false;
-        m.remeasure(h.home + "/Stuff", false, false, [&] { done = true; });
+        m.snapshots()->remeasure(h.home + "/Stuff", false, false, [&] { done = true; });
         QVERIFY(done);  // answered at once, without a walk
         settle();
-        QCOMPARE(m.revision(), revision);
-        QVERIFY(!m.snapshot()->node(h.home + "/Stuff"));
+        QCOMPARE(m.snapshots()->revision(), revision);
+        QVERIFY(!m.snapshots()->shown()->node(h.home + "/Stuff"));
     }
 };
 

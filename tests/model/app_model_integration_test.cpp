@@ -53,13 +53,13 @@ private slots:
         // ---- first launch: nothing stored, not started
         auto model = makeModel();
         int statusCalls = 0;
-        model->setOnStatusChange([&] { ++statusCalls; });
+        QObject::connect(&*model, &AppModel::statusChange, [&] { ++statusCalls; });
         model->start();
         QCOMPARE(statusCalls, 1);
         settle();
-        QVERIFY(model->historyLoaded());
-        QVERIFY(!model->snapshot() && model->history().empty());
-        QVERIFY(!model->scanProgress());
+        QVERIFY(model->snapshots()->historyLoaded());
+        QVERIFY(!model->snapshots()->shown() && model->snapshots()->entries().empty());
+        QVERIFY(!model->scanning()->progress());
         QCOMPARE(notifier->permissionRequests, 0);
 
         // ---- the welcome page's first start
@@ -67,36 +67,34 @@ private slots:
         QVERIFY(model->prefs()->hasStarted());
         QCOMPARE(model->prefs()->scope(), ScanScope::home);
         QCOMPARE(notifier->permissionRequests, 1);
-        QVERIFY(model->scanProgress());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->scanProgress(), 30000);
+        QVERIFY(model->scanning()->progress());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->scanning()->progress(), 30000);
         settle();
-        QVERIFY(model->snapshot());
-        QCOMPARE(model->snapshot()->rootPath(), home);
+        QVERIFY(model->snapshots()->shown());
+        QCOMPARE(model->snapshots()->shown()->rootPath(), home);
         const std::string installer = home + "/Downloads/installer.iso";
-        const Node* node = model->snapshot()->node(installer);
+        const Node* node = model->snapshots()->shown()->node(installer);
         QVERIFY(node);
         const int64_t installerSize = node->size;
-        const int64_t rootBefore = model->snapshot()->root.size;
-        QCOMPARE(model->history().size(), size_t(1));
-        QVERIFY(model->largestFiles().size() >= 2);
+        const int64_t rootBefore = model->snapshots()->shown()->root.size;
+        QCOMPARE(model->snapshots()->entries().size(), size_t(1));
+        QVERIFY(model->lists()->largestFiles()->items().size() >= 2);
 
         // ---- a clean-up behind its confirmation
-        model->confirmDelete(installer, "installer.iso", installerSize, "This removes it for good.");
-        QCOMPARE(model->confirmation()->title, "Delete permanently?");
-        auto perform = model->confirmation()->perform;
-        model->setConfirmation(std::nullopt);
+        model->cleanups()->confirmDelete(installer, "installer.iso", installerSize, "This removes it for good.");
+        QCOMPARE(model->cleanups()->confirmation()->current()->title, "Delete permanently?");
         reading->free += installerSize;  // the volume shows the freed space
-        perform();
+        model->cleanups()->confirmation()->confirm();
         // The work ran and the path was measured again; the line follows a second later.
-        QTRY_VERIFY_WITH_TIMEOUT(model->snapshot()->node(installer) == nullptr, 20000);
-        QVERIFY(model->runningCleanups().count(installer));
-        QVERIFY(!model->message());
+        QTRY_VERIFY_WITH_TIMEOUT(model->snapshots()->shown()->node(installer) == nullptr, 20000);
+        QVERIFY(model->cleanups()->running().count(installer));
+        QVERIFY(!marrowfen::testing::message(*model));
         clock->advance(1.0);
-        QVERIFY(model->runningCleanups().empty());
-        QCOMPARE(model->message().value_or("-"), "Deleted installer.iso.");
+        QVERIFY(model->cleanups()->running().empty());
+        QCOMPARE(marrowfen::testing::message(*model).value_or("-"), "Deleted installer.iso.");
         QVERIFY(!fs::exists(installer));
-        QVERIFY(model->snapshot()->node(installer) == nullptr);
-        QCOMPARE(model->snapshot()->root.size, rootBefore - installerSize);
+        QVERIFY(model->snapshots()->shown()->node(installer) == nullptr);
+        QCOMPARE(model->snapshots()->shown()->root.size, rootBefore - installerSize);
         settle();  // the edited snapshot reaches its file
         model.reset();
 
@@ -106,25 +104,25 @@ private slots:
         QVERIFY(model->prefs()->hasStarted());
         model->start();
         settle();
-        QVERIFY(model->historyLoaded());
-        QVERIFY(model->snapshot());
-        QVERIFY(model->snapshot()->node(installer) == nullptr);
-        QCOMPARE(model->snapshot()->root.size, rootBefore - installerSize);
-        QCOMPARE(model->history().size(), size_t(1));
-        QVERIFY(!model->message());
+        QVERIFY(model->snapshots()->historyLoaded());
+        QVERIFY(model->snapshots()->shown());
+        QVERIFY(model->snapshots()->shown()->node(installer) == nullptr);
+        QCOMPARE(model->snapshots()->shown()->root.size, rootBefore - installerSize);
+        QCOMPARE(model->snapshots()->entries().size(), size_t(1));
+        QVERIFY(!marrowfen::testing::message(*model));
         QCOMPARE(notifier->permissionRequests, 2);
 
         // ---- the start-up checks: stale for the 6-hour interval, space fine: a scan 180 s on
-        QVERIFY(!model->scanProgress());
+        QVERIFY(!model->scanning()->progress());
         clock->advance(179);
-        QVERIFY(!model->scanProgress());
+        QVERIFY(!model->scanning()->progress());
         clock->advance(1);
-        QVERIFY(model->scanProgress());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->scanProgress(), 30000);
+        QVERIFY(model->scanning()->progress());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->scanning()->progress(), 30000);
         settle();
-        QCOMPARE(model->history().size(), size_t(2));
-        QVERIFY(model->baselineEntry().has_value());
-        QVERIFY(model->snapshot()->node(home + "/Videos/holiday.mkv"));
+        QCOMPARE(model->snapshots()->entries().size(), size_t(2));
+        QVERIFY(model->snapshots()->baselineEntry().has_value());
+        QVERIFY(model->snapshots()->shown()->node(home + "/Videos/holiday.mkv"));
     }
 };
 

@@ -45,9 +45,9 @@ struct Started {
     int scansStarted = 0;  // a scan may start and finish within one settle()
 
     Started(std::optional<double> age, int64_t free, bool hasStarted = true) {
-        QObject::connect(&model, &AppModel::scanProgressChanged, [this] {
-            if (model.scanProgress() && !wasScanning) ++scansStarted;
-            wasScanning = model.scanProgress().has_value();
+        QObject::connect(model.scanning(), &ScanPipeline::scanProgressChanged, [this] {
+            if (model.scanning()->progress() && !wasScanning) ++scansStarted;
+            wasScanning = model.scanning()->progress().has_value();
         });
         h.reading = VolumeStatus{"Disk", 500'000'000'000, free};
         model.prefs()->setHasStarted(hasStarted);
@@ -57,7 +57,7 @@ struct Started {
         }
     }
     ~Started() {
-        model.cancelScan();
+        model.scanning()->cancelScan();
         settle();
     }
 
@@ -77,11 +77,11 @@ private slots:
         ModelHarness h;
         h.reading = VolumeStatus{"Disk", 500'000'000'000, 100'000'000'000};
         int statusCalls = 0;
-        h.model->setOnStatusChange([&] { ++statusCalls; });
+        QObject::connect(h.model.get(), &AppModel::statusChange, [&] { ++statusCalls; });
         h.model->start();
         QCOMPARE(h.volumeReads, 1);
         QCOMPARE(statusCalls, 1);
-        QVERIFY(h.model->volume().has_value());
+        QVERIFY(h.model->space()->reading().has_value());
         h.clock->advance(59);
         QCOMPARE(h.volumeReads, 1);
         h.clock->advance(1);
@@ -89,7 +89,7 @@ private slots:
         h.clock->advance(120);
         QCOMPARE(h.volumeReads, 4);
         settle();
-        QVERIFY(h.model->historyLoaded());
+        QVERIFY(h.model->snapshots()->historyLoaded());
     }
 
     void historyLoad_data() {
@@ -119,28 +119,28 @@ private slots:
             }
         }
         bool checksRan = false;
-        QObject::connect(h.model.get(), &AppModel::historyLoadedChanged, [&] { checksRan = h.model->historyLoaded(); });
-        const int64_t revision = h.model->revision();
+        QObject::connect(h.model->snapshots(), &SnapshotHistory::historyLoadedChanged, [&] { checksRan = h.model->snapshots()->historyLoaded(); });
+        const int64_t revision = h.model->snapshots()->revision();
         h.model->start();
-        QVERIFY(!h.model->historyLoaded());  // the history arrives later
+        QVERIFY(!h.model->snapshots()->historyLoaded());  // the history arrives later
         settle();
 
-        QVERIFY(h.model->historyLoaded());
+        QVERIFY(h.model->snapshots()->historyLoaded());
         QVERIFY(checksRan);
-        QCOMPARE(int(h.model->history().size()), historySize);
-        QCOMPARE(h.model->revision(), revision + 1);
+        QCOMPARE(int(h.model->snapshots()->entries().size()), historySize);
+        QCOMPARE(h.model->snapshots()->revision(), revision + 1);
         if (shownIndex < 0) {
-            QVERIFY(!h.model->snapshot());
+            QVERIFY(!h.model->snapshots()->shown());
         } else {
-            QVERIFY(h.model->snapshot());
-            QCOMPARE(h.model->snapshot()->date, Date::fromUnix(newest - shownIndex * hour));
-            QCOMPARE(h.model->history().front().date, Date::fromUnix(newest - shownIndex * hour));
+            QVERIFY(h.model->snapshots()->shown());
+            QCOMPARE(h.model->snapshots()->shown()->date, Date::fromUnix(newest - shownIndex * hour));
+            QCOMPARE(h.model->snapshots()->entries().front().date, Date::fromUnix(newest - shownIndex * hour));
         }
-        QCOMPARE(h.model->message().has_value(), message);
+        QCOMPARE(marrowfen::testing::message(*h.model).has_value(), message);
         if (message)
-            QCOMPARE(*h.model->message(), "The latest scan couldn't be read, so an earlier one is shown.");
+            QCOMPARE(*marrowfen::testing::message(*h.model), "The latest scan couldn't be read, so an earlier one is shown.");
         // A baseline is chosen once two readable scans are listed.
-        QCOMPARE(h.model->baselineEntry().has_value(), historySize >= 2);
+        QCOMPARE(h.model->snapshots()->baselineEntry().has_value(), historySize >= 2);
     }
 
     // A scan that lands before the stored history has been read installs a newer snapshot and
@@ -153,24 +153,24 @@ private slots:
         h.model->start();
         // The scan finishes first.
         const std::vector<SnapshotStore::Entry> scanned{{Date::fromUnix(1'800'001'000), "/store/1800001000.json"}};
-        Access::install(*h.model, stored(h.home, 1'800'001'000));
-        Access::setHistory(*h.model, scanned);
-        const int64_t revision = h.model->revision();
+        marrowfen::testing::install(*h.model, stored(h.home, 1'800'001'000));
+        h.model->snapshots()->history()->assign(scanned);
+        const int64_t revision = h.model->snapshots()->revision();
         settle();
 
-        QVERIFY(h.model->historyLoaded());
-        QCOMPARE(h.model->snapshot()->date, Date::fromUnix(1'800'001'000));
-        QCOMPARE(h.model->history(), scanned);
-        QCOMPARE(h.model->revision(), revision);
-        QVERIFY(!h.model->message());
+        QVERIFY(h.model->snapshots()->historyLoaded());
+        QCOMPARE(h.model->snapshots()->shown()->date, Date::fromUnix(1'800'001'000));
+        QCOMPARE(h.model->snapshots()->entries(), scanned);
+        QCOMPARE(h.model->snapshots()->revision(), revision);
+        QVERIFY(!marrowfen::testing::message(*h.model));
     }
 
     void notStartedLoadsButNeitherScansNorAsks() {
         Started s(2 * hour, 5'000'000'000, false);
         s.model.start();
         settle();
-        QVERIFY(s.model.historyLoaded());
-        QVERIFY(s.model.snapshot());
+        QVERIFY(s.model.snapshots()->historyLoaded());
+        QVERIFY(s.model.snapshots()->shown());
         QCOMPARE(s.notifier->permissionRequests, 0);
         s.h.clock->advance(200);
         settle();
@@ -190,7 +190,7 @@ private slots:
         Started s(7 * hour, 100'000'000'000);
         s.model.start();
         settle();
-        QCOMPARE(s.model.level(), SpaceLevel::ok);
+        QCOMPARE(s.model.space()->level(), SpaceLevel::ok);
         QCOMPARE(s.scansStarted, 0);
         s.h.clock->advance(179);
         QCOMPARE(s.scansStarted, 0);
@@ -221,13 +221,13 @@ private slots:
         Started s(1 * hour, 100'000'000'000);
         s.access = false;
         s.model.panelWillShow();
-        QVERIFY(!s.model.hasFullDiskAccess());
+        QVERIFY(!s.model.space()->hasFullDiskAccess());
         QCOMPARE(s.scansStarted, 0);
         s.access = true;
         s.model.panelWillShow();
-        QVERIFY(s.model.hasFullDiskAccess());
+        QVERIFY(s.model.space()->hasFullDiskAccess());
         QCOMPARE(s.scansStarted, 1);
-        s.model.cancelScan();
+        s.model.scanning()->cancelScan();
         s.model.panelWillShow();  // access was already on
         QCOMPARE(s.scansStarted, 1);
     }
@@ -243,7 +243,7 @@ private slots:
         s.model.prefs()->setScope(ScanScope::disk);
         s.model.preferencesChanged();
         QCOMPARE(s.scansStarted, 1);
-        s.model.cancelScan();  // not the whole disk of the test machine
+        s.model.scanning()->cancelScan();  // not the whole disk of the test machine
     }
 
     void panelWillShowRefreshesTrashAndVolume() {
@@ -253,59 +253,59 @@ private slots:
         h.tree.file("home/.local/share/Trash/files/old.iso", 4096);
         // The snapshot still shows a 2 GB Trash that was emptied elsewhere since.
         Node trash = folder("Trash", {folder("files", {file("old.iso", 2'000'000'000)})});
-        Access::install(*h.model, snapshotOf(folder(h.home, {folder(".local", {folder("share", {trash})}),
+        marrowfen::testing::install(*h.model, snapshotOf(folder(h.home, {folder(".local", {folder("share", {trash})}),
                                                              folder("Videos", {file("a.mkv", 3'000'000'000)})})));
         const std::string trashPath = h.home + "/.local/share/Trash";
-        QCOMPARE(Access::trashFolder(*h.model), trashPath);
+        QCOMPARE(h.model->cleanups()->trashFolder(), trashPath);
         const int reads = h.volumeReads;
         h.model->panelWillShow();
         QCOMPARE(h.volumeReads, reads + 1);
-        QVERIFY(h.model->runningCleanups().count("trash-refresh"));
-        const int64_t revision = h.model->revision();
+        QVERIFY(h.model->cleanups()->running().count("trash-refresh"));
+        const int64_t revision = h.model->snapshots()->revision();
         h.model->panelWillShow();  // a second look while the Trash is measured starts no second walk
         settle();
-        QVERIFY(!h.model->runningCleanups().count("trash-refresh"));
-        QCOMPARE(h.model->revision(), revision + 1);
-        QVERIFY(h.model->snapshot()->node(trashPath) == nullptr);
+        QVERIFY(!h.model->cleanups()->running().count("trash-refresh"));
+        QCOMPARE(h.model->snapshots()->revision(), revision + 1);
+        QVERIFY(h.model->snapshots()->shown()->node(trashPath) == nullptr);
         // The 2 GB are gone; what the small Trash holds now counts in its parent.
-        QVERIFY(h.model->snapshot()->root.size < 3'001'000'000);
-        QVERIFY(!h.model->message());
+        QVERIFY(h.model->snapshots()->shown()->root.size < 3'001'000'000);
+        QVERIFY(!marrowfen::testing::message(*h.model));
     }
 
     void refreshTrashNeedsASnapshotAndAccess() {
         ::testing::XdgGuard xdg;
         bool access = false;
         ModelHarness h(std::nullopt, [&](ModelServices& services) { services.hasFullDiskAccess = [&] { return access; }; });
-        h.model->refreshTrash();
-        QVERIFY(h.model->runningCleanups().empty());  // no snapshot
-        Access::install(*h.model, snapshotOf(folder(h.home, {})));
-        h.model->refreshTrash();
-        QVERIFY(h.model->runningCleanups().empty());  // no access
+        h.model->cleanups()->refreshTrash();
+        QVERIFY(h.model->cleanups()->running().empty());  // no snapshot
+        marrowfen::testing::install(*h.model, snapshotOf(folder(h.home, {})));
+        h.model->cleanups()->refreshTrash();
+        QVERIFY(h.model->cleanups()->running().empty());  // no access
         access = true;
-        QSignalSpy running(h.model.get(), &AppModel::runningCleanupsChanged);
-        h.model->refreshTrash();
-        QVERIFY(h.model->runningCleanups().count("trash-refresh"));
+        QSignalSpy running(h.model->cleanups(), &CleanupRunner::runningCleanupsChanged);
+        h.model->cleanups()->refreshTrash();
+        QVERIFY(h.model->cleanups()->running().count("trash-refresh"));
         settle();
-        QVERIFY(h.model->runningCleanups().empty());
+        QVERIFY(h.model->cleanups()->running().empty());
         QCOMPARE(running.count(), 2);
-        QVERIFY(!h.model->message());
+        QVERIFY(!marrowfen::testing::message(*h.model));
     }
 
     void preferencesChangedRefreshesTheLevel() {
         ModelHarness h;
         h.reading = VolumeStatus{"Disk", 500'000'000'000, 30'000'000'000};
-        h.model->refreshVolume();
-        QCOMPARE(h.model->level(), SpaceLevel::ok);
+        h.model->space()->refreshVolume();
+        QCOMPARE(h.model->space()->level(), SpaceLevel::ok);
         h.model->prefs()->setWarningThresholdGB(50);
         h.model->preferencesChanged();
-        QCOMPARE(h.model->level(), SpaceLevel::low);
+        QCOMPARE(h.model->space()->level(), SpaceLevel::low);
     }
 
     void beginStartsForGood() {
         ModelHarness h;
-        QVERIFY(h.model->hasFullDiskAccess());
+        QVERIFY(h.model->space()->hasFullDiskAccess());
         h.model->begin();
-        h.model->cancelScan();  // not the whole disk of the test machine
+        h.model->scanning()->cancelScan();  // not the whole disk of the test machine
         QVERIFY(h.model->prefs()->hasStarted());
         // Access is always on here, so the first scan covers the whole disk.
         QCOMPARE(h.model->prefs()->scope(), ScanScope::disk);
@@ -316,7 +316,7 @@ private slots:
         h.model->begin();
         QVERIFY(h.model->prefs()->hasStarted());
         QCOMPARE(h.model->prefs()->scope(), ScanScope::home);
-        h.model->cancelScan();
+        h.model->scanning()->cancelScan();
     }
 };
 

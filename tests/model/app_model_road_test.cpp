@@ -23,14 +23,14 @@ constexpr int64_t MB = 1'000'000;
 constexpr double hour = 3600;
 
 bool scanEnds(AppModel& m) {
-    const bool ended = QTest::qWaitFor([&] { return !m.scanProgress(); }, 30000);
+    const bool ended = QTest::qWaitFor([&] { return !m.scanning()->progress(); }, 30000);
     settle();
     return ended;
 }
 
 // Lists are recomputed off the main thread after install; wait until they are in.
 bool listsArrive(AppModel& m) {
-    const bool arrived = QTest::qWaitFor([&] { return !m.largestFiles().empty(); }, 10000);
+    const bool arrived = QTest::qWaitFor([&] { return !m.lists()->largestFiles()->items().empty(); }, 10000);
     settle();
     return arrived;
 }
@@ -58,16 +58,16 @@ private slots:
         h.tree.file("home/notes.txt", 100);
         ::sync();  // allocated sizes settle once delayed allocation is done
         h.reading = VolumeStatus{"data", 500'000 * MB, 100'000 * MB};
-        m.refreshVolume();
+        m.space()->refreshVolume();
 
         // The journal must cover the root before the first scan takes its identifier.
         QVERIFY(journal->retarget(h.home));
         QVERIFY(QTest::qWaitFor([&] { return journal->stats().covering; }, 10000));
 
-        m.scan();
+        m.scanning()->scan();
         QVERIFY(scanEnds(m));
         QVERIFY(listsArrive(m));
-        const SnapshotRef first = m.snapshot();
+        const SnapshotRef first = m.snapshots()->shown();
         QVERIFY(first);
         QVERIFY(first->eventID && *first->eventID != 0);
 
@@ -80,10 +80,10 @@ private slots:
 
         ::sync();
         h.clock->advance(2 * hour);
-        m.scan();
+        m.scanning()->scan();
         QVERIFY(scanEnds(m));
         settle();
-        const SnapshotRef second = m.snapshot();
+        const SnapshotRef second = m.snapshots()->shown();
         QVERIFY(second && second != first);
         // Seeded: an incremental scan carries the full scan's date over.
         QVERIFY(second->fullScanDate && first->fullScanDate);
@@ -95,31 +95,31 @@ private slots:
             services.hasFullDiskAccess = [] { return false; };
         });
         fresh.reading = h.reading;
-        fresh.model->refreshVolume();
-        fresh.model->scan();
+        fresh.model->space()->refreshVolume();
+        fresh.model->scanning()->scan();
         QVERIFY(scanEnds(*fresh.model));
         QVERIFY(listsArrive(*fresh.model));
-        const SnapshotRef full = fresh.model->snapshot();
+        const SnapshotRef full = fresh.model->snapshots()->shown();
         QVERIFY(full);
 
         QVERIFY(second->root == full->root);
         QCOMPARE(second->fileCount, full->fileCount);
-        QVERIFY(m.largestFiles() == fresh.model->largestFiles());
-        QVERIFY(m.devCleanups() == fresh.model->devCleanups());
-        QVERIFY(m.suggestions() == fresh.model->suggestions());
-        QVERIFY(m.worktrees() == fresh.model->worktrees());
-        QVERIFY(m.huggingFace() == fresh.model->huggingFace());
-        QCOMPARE(m.largestFiles().front().path, h.home + "/Videos/2026/new.mov");
-        QVERIFY(!m.devCleanups().empty());
+        QVERIFY(m.lists()->largestFiles()->items() == fresh.model->lists()->largestFiles()->items());
+        QVERIFY(m.lists()->devCleanups()->items() == fresh.model->lists()->devCleanups()->items());
+        QVERIFY(m.lists()->suggestions()->items() == fresh.model->lists()->suggestions()->items());
+        QVERIFY(m.lists()->worktrees()->items() == fresh.model->lists()->worktrees()->items());
+        QVERIFY(m.lists()->huggingFace()->items() == fresh.model->lists()->huggingFace()->items());
+        QCOMPARE(m.lists()->largestFiles()->items().front().path, h.home + "/Videos/2026/new.mov");
+        QVERIFY(!m.lists()->devCleanups()->items().empty());
 
         // History and baseline: the first scan is the baseline, and what grew is against it.
-        QCOMPARE(m.history().size(), size_t(2));
-        QVERIFY(m.baselineEntry());
-        QCOMPARE(m.baselineEntry()->date.sinceReference, std::floor(first->date.sinceReference));
-        QVERIFY(QTest::qWaitFor([&] { return !m.growth().empty(); }, 10000));
+        QCOMPARE(m.snapshots()->entries().size(), size_t(2));
+        QVERIFY(m.snapshots()->baselineEntry());
+        QCOMPARE(m.snapshots()->baselineEntry()->date.sinceReference, std::floor(first->date.sinceReference));
+        QVERIFY(QTest::qWaitFor([&] { return !m.lists()->growth()->items().empty(); }, 10000));
         // The home folder grew by 120 MB, nearly all of it in one new file.
-        QCOMPARE(m.growth().front().path, h.home + "/Videos/2026/new.mov");
-        QVERIFY(m.growth().front().isNew);
+        QCOMPARE(m.lists()->growth()->items().front().path, h.home + "/Videos/2026/new.mov");
+        QVERIFY(m.lists()->growth()->items().front().isNew);
         journal->stop();
     }
 };

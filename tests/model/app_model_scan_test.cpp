@@ -36,7 +36,7 @@ void quiet(ModelServices& services) {
 
 // Waits until the running scan has been installed (or dropped).
 bool scanEnds(AppModel& m) {
-    const bool ended = QTest::qWaitFor([&] { return !m.scanProgress(); }, 20000);
+    const bool ended = QTest::qWaitFor([&] { return !m.scanning()->progress(); }, 20000);
     settle();
     return ended;
 }
@@ -46,10 +46,29 @@ Snapshot snapshotAged(const std::string& root, const marrowfen::testing::FakeClo
     return snapshotOf(folder(root, {file("a.bin", 30 * MB)}), clock.now().adding(-ageHours * hour));
 }
 
+// Counts the scans started: each start makes progress appear.
+class ScanStarts {
+public:
+    explicit ScanStarts(AppModel& m) {
+        QObject::connect(m.scanning(), &ScanPipeline::scanProgressChanged, &guard_, [this, &m] {
+            const bool now = m.scanning()->hasScanProgress();
+            if (now && !running_) ++count_;
+            running_ = now;
+        });
+        running_ = m.scanning()->hasScanProgress();
+    }
+    int count() const { return count_; }
+
+private:
+    QObject guard_;
+    bool running_ = false;
+    int count_ = 0;
+};
+
 // Runs the scheduler's next tick: moves the clock to one interval after `scheduledAt`
 // (plus one check) and lets the posted tick run.
 void tick(ModelHarness& h, Date scheduledAt, double interval) {
-    const auto* scheduler = Access::scheduler(*h.model);
+    const auto* scheduler = h.model->scanning()->scheduler();
     const double target = interval + scheduler->checkPeriod();
     h.clock->advance(std::max(0.0, target - h.clock->now().since(scheduledAt)));
     QCoreApplication::processEvents();
@@ -83,34 +102,40 @@ private slots:
         QFETCH(double, ageHours);
         QFETCH(bool, otherRoot);
         QFETCH(bool, scans);
-        ModelHarness h(std::nullopt, quiet);
+        bool hold = running;  // the first scan never ends by itself
+        ModelHarness h(std::nullopt, [&](ModelServices& services) {
+            quiet(services);
+            services.startScan = [&hold](ScanJob job, auto progress, auto finished) {
+                if (!std::exchange(hold, false)) ScanJob::start(std::move(job), std::move(progress), std::move(finished));
+            };
+        });
         AppModel& m = *h.model;
         m.prefs()->setHasStarted(started);
         const Date scheduledAt = h.clock->now();
-        m.scheduleBackgroundScans();
+        m.scanning()->scheduleBackgroundScans();
         const double interval = 6 * hour;
-        QCOMPARE(Access::scheduler(m)->interval(), interval);
-        QCOMPARE(Access::scheduler(m)->tolerance(), interval / 4);
+        QCOMPARE(m.scanning()->scheduler()->interval(), interval);
+        QCOMPARE(m.scanning()->scheduler()->tolerance(), interval / 4);
 
         h.clock->advance(interval - 60);
-        if (ageHours >= 0) Access::install(m, snapshotAged(otherRoot ? "/" : h.home, *h.clock, ageHours));
-        if (running) Access::setScanProgress(m, DiskScanner::Progress{});
-        QSignalSpy flags(&m, &AppModel::cancelFlagChanged);
+        if (ageHours >= 0) marrowfen::testing::install(m, snapshotAged(otherRoot ? "/" : h.home, *h.clock, ageHours));
+        if (running) m.scanning()->scan();
+        ScanStarts starts(m);
         tick(h, scheduledAt, interval);
-        QCOMPARE(flags.size() > 0, scans);
+        QCOMPARE(starts.count() > 0, scans);
         if (scans) {
             QVERIFY(scanEnds(m));
             return;
         }
-        QVERIFY(!Access::hasSchedulerCompletion(m));
+        QVERIFY(!m.scanning()->backgroundRunPending());
 
         // The activity was completed at once: the next tick comes, and now it scans.
         const Date again = h.clock->now();
         m.prefs()->setHasStarted(true);
-        Access::setScanProgress(m, std::nullopt);
-        Access::clearSnapshot(m);
+        m.scanning()->cancelScan();
+        marrowfen::testing::clearSnapshot(m);
         tick(h, again, interval);
-        QVERIFY(flags.size() > 0);
+        QVERIFY(starts.count() > 0);
         QVERIFY(scanEnds(m));
     }
 
@@ -118,15 +143,15 @@ private slots:
         ModelHarness h(std::nullopt, quiet);
         AppModel& m = *h.model;
         m.prefs()->setHasStarted(true);
-        m.scheduleBackgroundScans();
-        QSignalSpy flags(&m, &AppModel::cancelFlagChanged);
+        m.scanning()->scheduleBackgroundScans();
+        ScanStarts starts(m);
         h.clock->advance(hour);
         h.clock->set(h.clock->now().adding(6 * hour));  // suspended: no timer ran
         QCoreApplication::processEvents();
-        QCOMPARE(flags.size(), 0);
-        h.clock->advance(Access::scheduler(m)->checkPeriod());
+        QCOMPARE(starts.count(), 0);
+        h.clock->advance(m.scanning()->scheduler()->checkPeriod());
         QCoreApplication::processEvents();
-        QVERIFY(flags.size() > 0);
+        QVERIFY(starts.count() > 0);
         QVERIFY(scanEnds(m));
     }
 
@@ -136,43 +161,43 @@ private slots:
         m.prefs()->setHasStarted(true);
         const double interval = 6 * hour;
         Date scheduledAt = h.clock->now();
-        m.scheduleBackgroundScans();
+        m.scanning()->scheduleBackgroundScans();
 
         tick(h, scheduledAt, interval);
-        QVERIFY(m.scanProgress());
-        QVERIFY(Access::hasSchedulerCompletion(m));
+        QVERIFY(m.scanning()->progress());
+        QVERIFY(m.scanning()->backgroundRunPending());
         QVERIFY(scanEnds(m));
-        QVERIFY(m.snapshot());
-        QVERIFY(!Access::hasSchedulerCompletion(m));
+        QVERIFY(m.snapshots()->shown());
+        QVERIFY(!m.scanning()->backgroundRunPending());
 
         // Completed: one interval later the snapshot is stale again and the next tick scans.
         scheduledAt = h.clock->now();
-        QSignalSpy flags(&m, &AppModel::cancelFlagChanged);
+        ScanStarts starts(m);
         tick(h, scheduledAt, interval);
-        QVERIFY(m.scanProgress());
-        QVERIFY(Access::hasSchedulerCompletion(m));
-        m.cancelScan();
-        QVERIFY(!Access::hasSchedulerCompletion(m));
-        QVERIFY(!m.scanProgress());
-        QVERIFY(!m.cancelFlag());
+        QVERIFY(m.scanning()->progress());
+        QVERIFY(m.scanning()->backgroundRunPending());
+        m.scanning()->cancelScan();
+        QVERIFY(!m.scanning()->backgroundRunPending());
+        QVERIFY(!m.scanning()->progress());
+        QVERIFY(!m.scanning()->cancelFlag());
         settle();
     }
 
     void schedulerIsReplacedOnlyWhenTheIntervalChanges() {
         ModelHarness h(std::nullopt, quiet);
         AppModel& m = *h.model;
-        m.scheduleBackgroundScans();
-        const auto* first = Access::scheduler(m);
+        m.scanning()->scheduleBackgroundScans();
+        const auto* first = m.scanning()->scheduler();
         QVERIFY(first);
         QCOMPARE(first->identifier(), std::string("app.marrowfen.scan"));
         m.prefs()->setWarningThresholdGB(30);
-        m.scheduleBackgroundScans();
-        QCOMPARE(Access::scheduler(m), first);
+        m.scanning()->scheduleBackgroundScans();
+        QCOMPARE(m.scanning()->scheduler(), first);
         m.prefs()->setScanIntervalHours(12);
-        m.scheduleBackgroundScans();
-        QVERIFY(Access::scheduler(m) != first);
-        QCOMPARE(Access::scheduler(m)->interval(), 12 * hour);
-        QCOMPARE(Access::scheduler(m)->tolerance(), 3 * hour);
+        m.scanning()->scheduleBackgroundScans();
+        QVERIFY(m.scanning()->scheduler() != first);
+        QCOMPARE(m.scanning()->scheduler()->interval(), 12 * hour);
+        QCOMPARE(m.scanning()->scheduler()->tolerance(), 3 * hour);
     }
 
     // The setting is stored unchecked; zero or less must not become back-to-back scans.
@@ -188,22 +213,22 @@ private slots:
         AppModel& m = *h.model;
         m.prefs()->setHasStarted(true);
         m.prefs()->setScanIntervalHours(hours);
-        m.scheduleBackgroundScans();
-        QCOMPARE(Access::scheduler(m)->interval(), hour);
-        QSignalSpy flags(&m, &AppModel::cancelFlagChanged);
+        m.scanning()->scheduleBackgroundScans();
+        QCOMPARE(m.scanning()->scheduler()->interval(), hour);
+        ScanStarts starts(m);
         h.clock->advance(hour - 1);
         QCoreApplication::processEvents();
-        QCOMPARE(flags.size(), 0);
-        h.clock->advance(1 + Access::scheduler(m)->checkPeriod());
+        QCOMPARE(starts.count(), 0);
+        h.clock->advance(1 + m.scanning()->scheduler()->checkPeriod());
         QCoreApplication::processEvents();
-        QVERIFY(flags.size() > 0);
+        QVERIFY(starts.count() > 0);
         QVERIFY(scanEnds(m));
 
         // No scan follows right behind the first.
-        const int before = int(flags.size());
+        const int before = starts.count();
         h.clock->advance(25 * 60);
         QCoreApplication::processEvents();
-        QCOMPARE(int(flags.size()), before);
+        QCOMPARE(starts.count(), before);
     }
 
     void scanOfTheHomeFolderIsInstalledAndListed() {
@@ -213,39 +238,39 @@ private slots:
         h.tree.file("home/Downloads/big.bin", 25 * MB);
         h.tree.file("home/notes.txt", 100);
         h.reading = VolumeStatus{"data", 500'000 * MB, 100'000 * MB};
-        m.refreshVolume();
+        m.space()->refreshVolume();
 
         QElapsedTimer elapsed;
         elapsed.start();
         std::vector<qint64> progressTimes;
-        connect(&m, &AppModel::scanProgressChanged, this, [&] {
-            if (m.scanProgress()) progressTimes.push_back(elapsed.elapsed());
+        connect(m.scanning(), &ScanPipeline::scanProgressChanged, this, [&] {
+            if (m.scanning()->progress()) progressTimes.push_back(elapsed.elapsed());
         });
-        QSignalSpy flags(&m, &AppModel::cancelFlagChanged);
-        const int64_t revision = m.revision();
-        m.scan();
-        m.scan();  // a scan is current: nothing happens
-        QCOMPARE(flags.size(), 1);
-        QCOMPARE(m.scanExpectedBytes(), 400'000 * MB);  // no comparable snapshot: the used space
-        QCOMPARE(m.scanStartedAt(), std::optional<Date>(h.clock->now()));
-        QVERIFY(m.scanProgress());
+        ScanStarts starts(m);
+        const int64_t revision = m.snapshots()->revision();
+        m.scanning()->scan();
+        m.scanning()->scan();  // a scan is current: nothing happens
+        QCOMPARE(starts.count(), 1);
+        QCOMPARE(m.scanning()->expectedBytes(), 400'000 * MB);  // no comparable snapshot: the used space
+        QCOMPARE(m.scanning()->scanStartedAt(), std::optional<Date>(h.clock->now()));
+        QVERIFY(m.scanning()->progress());
         QVERIFY(scanEnds(m));
 
-        QVERIFY(m.snapshot());
-        QCOMPARE(m.snapshot()->rootPath(), h.home);
-        QCOMPARE(m.snapshot()->fileCount, int64_t(2));
-        QVERIFY(m.snapshot()->node(h.home + "/Downloads/big.bin"));
-        QCOMPARE(m.revision(), revision + 1);
-        QVERIFY(!m.message());
-        QCOMPARE(m.history().size(), size_t(1));
-        QCOMPARE(m.history().front().date.sinceReference, std::floor(m.snapshot()->date.sinceReference));
-        QVERIFY(!m.cancelFlag());
+        QVERIFY(m.snapshots()->shown());
+        QCOMPARE(m.snapshots()->shown()->rootPath(), h.home);
+        QCOMPARE(m.snapshots()->shown()->fileCount, int64_t(2));
+        QVERIFY(m.snapshots()->shown()->node(h.home + "/Downloads/big.bin"));
+        QCOMPARE(m.snapshots()->revision(), revision + 1);
+        QVERIFY(!marrowfen::testing::message(m));
+        QCOMPARE(m.snapshots()->entries().size(), size_t(1));
+        QCOMPARE(m.snapshots()->entries().front().date.sinceReference, std::floor(m.snapshots()->shown()->date.sinceReference));
+        QVERIFY(!m.scanning()->cancelFlag());
         // The first report (the zero totals at the start) and every later one are spaced.
         for (size_t i = 2; i < progressTimes.size(); ++i) QVERIFY(progressTimes[i] - progressTimes[i - 1] > 500);
 
         // The next scan expects the size of the snapshot of the same root.
-        m.scan();
-        QCOMPARE(m.scanExpectedBytes(), m.snapshot()->root.size);
+        m.scanning()->scan();
+        QCOMPARE(m.scanning()->expectedBytes(), m.snapshots()->shown()->root.size);
         QVERIFY(scanEnds(m));
     }
 
@@ -253,41 +278,41 @@ private slots:
         ModelHarness h(std::nullopt, quiet);
         AppModel& m = *h.model;
         h.tree.file("home/a.bin", 25 * MB);
-        QSignalSpy snapshots(&m, &AppModel::snapshotChanged);
-        m.scan();
-        const CancelFlagRef first = m.cancelFlag();
-        m.cancelScan();
+        QSignalSpy snapshots(m.snapshots(), &SnapshotHistory::snapshotChanged);
+        m.scanning()->scan();
+        const CancelFlagRef first = m.scanning()->cancelFlag();
+        m.scanning()->cancelScan();
         QVERIFY(first->value());
-        QVERIFY(!m.scanProgress());
-        QVERIFY(!m.cancelFlag());
-        m.scan();
-        const CancelFlagRef second = m.cancelFlag();
+        QVERIFY(!m.scanning()->progress());
+        QVERIFY(!m.scanning()->cancelFlag());
+        m.scanning()->scan();
+        const CancelFlagRef second = m.scanning()->cancelFlag();
         QVERIFY(second && second != first);
         QVERIFY(scanEnds(m));
         QCOMPARE(snapshots.size(), 1);
 
         // However late it comes, the old scan's outcome changes nothing.
-        const SnapshotRef shown = m.snapshot();
-        const int64_t revision = m.revision();
-        m.scan();
-        Access::scanFinished(m, snapshotAged("/elsewhere", *h.clock, 0), QStringLiteral("Couldn't scan ~."), first);
-        QVERIFY(m.scanProgress());
-        QCOMPARE(m.snapshot(), shown);
-        QCOMPARE(m.revision(), revision);
-        QVERIFY(!m.message());
+        const SnapshotRef shown = m.snapshots()->shown();
+        const int64_t revision = m.snapshots()->revision();
+        m.scanning()->scan();
+        m.scanning()->finish(snapshotAged("/elsewhere", *h.clock, 0), QStringLiteral("Couldn't scan ~."), first);
+        QVERIFY(m.scanning()->progress());
+        QCOMPARE(m.snapshots()->shown(), shown);
+        QCOMPARE(m.snapshots()->revision(), revision);
+        QVERIFY(!marrowfen::testing::message(m));
         QVERIFY(scanEnds(m));
     }
 
     void unreadableRootShowsOneLineAndKeepsTheSnapshot() {
         ModelHarness h(std::nullopt, quiet);
         AppModel& m = *h.model;
-        Access::install(m, snapshotAged(h.home, *h.clock, 1));
-        const SnapshotRef shown = m.snapshot();
+        marrowfen::testing::install(m, snapshotAged(h.home, *h.clock, 1));
+        const SnapshotRef shown = m.snapshots()->shown();
         h.home = h.tree.at("missing");  // the home folder went away
-        m.scan();
+        m.scanning()->scan();
         QVERIFY(scanEnds(m));
-        QCOMPARE(m.message(), std::optional<QString>(QStringLiteral("Couldn't scan ~.")));
-        QCOMPARE(m.snapshot(), shown);
+        QCOMPARE(marrowfen::testing::message(m), std::optional<QString>(QStringLiteral("Couldn't scan ~.")));
+        QCOMPARE(m.snapshots()->shown(), shown);
     }
 
     void installingKeepsAListedBaselineElseTheDefault_data() {
@@ -305,41 +330,41 @@ private slots:
         AppModel& m = *h.model;
         const SnapshotStore store(h.storeFolder());
         for (double age : {50.0, 24.0, 2.0}) QVERIFY(std::holds_alternative<SnapshotStore::Entry>(store.save(snapshotAged(h.home, *h.clock, age))));
-        Access::install(m, snapshotAged(h.home, *h.clock, 2));
-        m.setFolderPath(h.home + "/Downloads");
+        marrowfen::testing::install(m, snapshotAged(h.home, *h.clock, 2));
+        m.navigation()->setFolderPath(QString::fromStdString(h.home + "/Downloads"));
 
-        m.scan();
-        const CancelFlagRef flag = m.cancelFlag();
+        m.scanning()->scan();
+        const CancelFlagRef flag = m.scanning()->cancelFlag();
         Snapshot fresh = snapshotAged(h.home, *h.clock, 0);
         QVERIFY(std::holds_alternative<SnapshotStore::Entry>(store.save(fresh)));
         const auto entries = store.entries();  // now, 2, 24 and 50 hours old
         QCOMPARE(entries.size(), size_t(4));
-        m.setBaselineEntry(baseline >= 0 ? entries[size_t(baseline)]
+        m.snapshots()->setBaselineEntry(baseline >= 0 ? entries[size_t(baseline)]
                                          : SnapshotStore::Entry{Date::fromUnix(1), "/gone/1.json"});
-        Access::scanFinished(m, fresh, std::nullopt, flag);
-        QCOMPARE(m.history(), entries);
-        QVERIFY(m.baselineEntry());
-        QVERIFY(*m.baselineEntry() == entries[size_t(expected)]);
-        QCOMPARE(m.folderPath(), std::optional<std::string>(h.home + "/Downloads"));  // same root
+        m.scanning()->finish(fresh, std::nullopt, flag);
+        QCOMPARE(m.snapshots()->entries(), entries);
+        QVERIFY(m.snapshots()->baselineEntry());
+        QVERIFY(*m.snapshots()->baselineEntry() == entries[size_t(expected)]);
+        QCOMPARE(m.navigation()->folderPath(), QString::fromStdString(h.home + "/Downloads"));  // same root
         settle();
 
         // A result of another root resets the folder shown.
-        m.scan();
-        Access::scanFinished(m, snapshotAged("/", *h.clock, 0), std::nullopt, m.cancelFlag());
-        QVERIFY(!m.folderPath());
+        m.scanning()->scan();
+        m.scanning()->finish(snapshotAged("/", *h.clock, 0), std::nullopt, m.scanning()->cancelFlag());
+        QVERIFY(m.navigation()->folderPath().isEmpty());
         settle();
     }
 
     void failedSaveShowsItsTextButInstallsTheSnapshot() {
         ModelHarness h(std::nullopt, quiet);
         AppModel& m = *h.model;
-        m.scan();
+        m.scanning()->scan();
         const Snapshot fresh = snapshotAged(h.home, *h.clock, 0);
-        Access::scanFinished(m, fresh, QStringLiteral("Couldn't save scan results: disk full"), m.cancelFlag());
-        QCOMPARE(m.message(), std::optional<QString>(QStringLiteral("Couldn't save scan results: disk full")));
-        QVERIFY(m.snapshot());
-        QCOMPARE(m.snapshot()->root, fresh.root);
-        QVERIFY(m.history().empty());
+        m.scanning()->finish(fresh, QStringLiteral("Couldn't save scan results: disk full"), m.scanning()->cancelFlag());
+        QCOMPARE(marrowfen::testing::message(m), std::optional<QString>(QStringLiteral("Couldn't save scan results: disk full")));
+        QVERIFY(m.snapshots()->shown());
+        QCOMPARE(m.snapshots()->shown()->root, fresh.root);
+        QVERIFY(m.snapshots()->entries().empty());
         settle();
     }
 
@@ -348,15 +373,15 @@ private slots:
         AppModel& m = *h.model;
         h.tree.file("home/keep/a.bin", 25 * MB);
         h.tree.file("home/drop/b.bin", 25 * MB);
-        m.scan();
+        m.scanning()->scan();
         QVERIFY(scanEnds(m));
-        QVERIFY(m.snapshot()->node(h.home + "/drop"));
+        QVERIFY(m.snapshots()->shown()->node(h.home + "/drop"));
 
         h.clock->advance(10);
-        m.scan();
+        m.scanning()->scan();
         // While it runs, a clean-up patches the shown snapshot.
-        m.applyEdit(h.home + "/drop", [&](Snapshot& s) { return s.remove(h.home + "/drop/b.bin"); });
-        QVERIFY(m.editedDuringScan().count(h.home + "/drop"));
+        m.snapshots()->applyEdit(h.home + "/drop", [&](Snapshot& s) { return s.remove(h.home + "/drop/b.bin"); });
+        QVERIFY(m.scanning()->editedDuringScan().count(h.home + "/drop"));
         // The walk ends (its file is saved) before the folder changes again; its outcome waits
         // in the event queue meanwhile.
         const SnapshotStore store(h.storeFolder());
@@ -364,8 +389,8 @@ private slots:
         QCOMPARE(store.entries().size(), size_t(2));
         h.tree.file("home/drop/c.bin", 30 * MB);
         QVERIFY(scanEnds(m));
-        QVERIFY(m.editedDuringScan().empty());
-        QTRY_VERIFY(m.snapshot()->node(h.home + "/drop/c.bin") != nullptr);
+        QVERIFY(m.scanning()->editedDuringScan().empty());
+        QTRY_VERIFY(m.snapshots()->shown()->node(h.home + "/drop/c.bin") != nullptr);
         settle();
     }
 
@@ -388,16 +413,13 @@ private slots:
         QFETCH(double, elapsed);
         QFETCH(double, fraction);
         QFETCH(double, left);
-        ModelHarness h(std::nullopt, quiet);
-        AppModel& m = *h.model;
-        QVERIFY(!m.scanFraction());
-        Access::setScanExpectedBytes(m, expected);
-        Access::setScanStartedAt(m, h.clock->now());
-        Access::setScanProgress(m, DiskScanner::Progress{1, counted});
-        const auto f = m.scanFraction();
+        QVERIFY(!ScanPipeline::fraction(std::nullopt, expected));
+        const Date start = Date::fromUnix(1'800'000'000);
+        const auto f = ScanPipeline::fraction(DiskScanner::Progress{1, counted}, expected);
         QCOMPARE(f.has_value(), fraction >= 0);
         if (f) QVERIFY(std::abs(*f - fraction) < 1e-12);
-        const auto t = m.scanTimeRemaining(h.clock->now().adding(elapsed));
+        QVERIFY(!ScanPipeline::timeRemaining(f, std::nullopt, start.adding(elapsed)));
+        const auto t = ScanPipeline::timeRemaining(f, start, start.adding(elapsed));
         QCOMPARE(t.has_value(), left >= 0);
         if (t) QVERIFY(std::abs(*t - left) < 1e-9);
     }
@@ -405,12 +427,12 @@ private slots:
     void staleness() {
         ModelHarness h(std::nullopt, quiet);
         AppModel& m = *h.model;
-        QVERIFY(Access::isStale(m, 1e12));  // no snapshot
-        Access::install(m, snapshotAged(h.home, *h.clock, 1));
-        QVERIFY(!Access::isStale(m, hour));  // exactly an hour old is not older than an hour
-        QVERIFY(Access::isStale(m, hour - 1));
+        QVERIFY(m.scanning()->isStale(1e12));  // no snapshot
+        marrowfen::testing::install(m, snapshotAged(h.home, *h.clock, 1));
+        QVERIFY(!m.scanning()->isStale(hour));  // exactly an hour old is not older than an hour
+        QVERIFY(m.scanning()->isStale(hour - 1));
         m.prefs()->setScope(ScanScope::disk);
-        QVERIFY(Access::isStale(m, 1e12));  // the other scope's root
+        QVERIFY(m.scanning()->isStale(1e12));  // the other scope's root
     }
 };
 

@@ -22,14 +22,14 @@ private slots:
         QVERIFY(m.prefs() != nullptr);
         QVERIFY(m.dev() != nullptr);
         QVERIFY(m.updates() == nullptr);  // no update feed in the build
-        QVERIFY(!m.volume() && !m.snapshot() && m.history().empty() && !m.baselineEntry());
-        QVERIFY(!m.scanProgress() && !m.message() && !m.messageAction() && !m.confirmation());
-        QCOMPARE(m.tab(), Tab::overview);
-        QVERIFY(m.hasFullDiskAccess());  // Linux has no privacy gate
-        QVERIFY(m.notificationsAllowed());
-        QCOMPARE(m.revision(), int64_t(0));
-        QCOMPARE(m.level(), SpaceLevel::ok);
-        QCOMPARE(m.deletionGuard().home(), h.home);
+        QVERIFY(!m.space()->reading() && !m.snapshots()->shown() && m.snapshots()->entries().empty() && !m.snapshots()->baselineEntry());
+        QVERIFY(!m.scanning()->progress() && !marrowfen::testing::message(m) && !m.cleanups()->hasMessageAction() && !m.cleanups()->confirmation()->current());
+        QCOMPARE(m.navigation()->tab(), Tab::overview);
+        QVERIFY(m.space()->hasFullDiskAccess());  // Linux has no privacy gate
+        QVERIFY(m.space()->notificationsAllowed());
+        QCOMPARE(m.snapshots()->revision(), int64_t(0));
+        QCOMPARE(m.space()->level(), SpaceLevel::ok);
+        QCOMPARE(m.cleanups()->deletionGuard().home(), h.home);
     }
 
     void levelTable_data() {
@@ -55,131 +55,129 @@ private slots:
         ModelHarness h;
         h.model->prefs()->setWarningThresholdGB(thresholdGB);
         h.reading = VolumeStatus{"Disk", 500'000'000'000, free};
-        h.model->refreshVolume();
-        QCOMPARE(int(h.model->level()), level);
+        h.model->space()->refreshVolume();
+        QCOMPARE(int(h.model->space()->level()), level);
     }
 
     void levelReadersHearOfBothInputs() {
         ModelHarness h;
         AppModel& m = *h.model;
-        QSignalSpy level(&m, &AppModel::levelChanged);
+        QSignalSpy level(m.space(), &SpaceWatch::levelChanged);
         h.reading = VolumeStatus{"Disk", 500'000'000'000, 15'000'000'000};
-        m.refreshVolume();
+        m.space()->refreshVolume();
         QCOMPARE(level.count(), 1);
-        m.refreshVolume();
+        m.space()->refreshVolume();
         QCOMPARE(level.count(), 1);
         m.prefs()->setWarningThresholdGB(10);  // the same reading, another threshold
         QCOMPARE(level.count(), 2);
-        QCOMPARE(m.level(), SpaceLevel::ok);
+        QCOMPARE(m.space()->level(), SpaceLevel::ok);
     }
 
     void levelWithoutVolumeIsOk() {
         ModelHarness h;
         h.model->prefs()->setWarningThresholdGB(std::numeric_limits<int64_t>::max());
-        QCOMPARE(h.model->level(), SpaceLevel::ok);
+        QCOMPARE(h.model->space()->level(), SpaceLevel::ok);
     }
 
     void unchangedVolumeReadingNotifiesNobodyButStillReports() {
         ModelHarness h;
         AppModel& m = *h.model;
-        int statusCalls = 0;
-        m.setOnStatusChange([&] { ++statusCalls; });
-        QSignalSpy volume(&m, &AppModel::volumeChanged);
+        QSignalSpy status(&m, &AppModel::statusChange);
+        QSignalSpy volume(m.space(), &SpaceWatch::volumeChanged);
 
         h.reading = VolumeStatus{"Disk", 500'000'000'000, 100'000'000'000};
-        m.refreshVolume();
-        m.refreshVolume();  // the same figures again
+        m.space()->refreshVolume();
+        m.space()->refreshVolume();  // the same figures again
         QCOMPARE(volume.count(), 1);
-        QCOMPARE(statusCalls, 2);
+        QCOMPARE(status.count(), 2);
 
         h.reading->free -= 1;  // any figure that changes publishes
-        m.refreshVolume();
+        m.space()->refreshVolume();
         QCOMPARE(volume.count(), 2);
         h.reading->name = "Other";
-        m.refreshVolume();
+        m.space()->refreshVolume();
         QCOMPARE(volume.count(), 3);
-        QCOMPARE(statusCalls, 4);
+        QCOMPARE(status.count(), 4);
 
         // An unreadable volume keeps the last reading and calls nothing.
         h.reading.reset();
-        m.refreshVolume();
+        m.space()->refreshVolume();
         QCOMPARE(volume.count(), 3);
-        QCOMPARE(statusCalls, 4);
-        QVERIFY(m.volume().has_value());
-        QCOMPARE(QString::fromStdString(m.volume()->name), QString("Other"));
+        QCOMPARE(status.count(), 4);
+        QVERIFY(m.space()->reading().has_value());
+        QCOMPARE(QString::fromStdString(m.space()->reading()->name), QString("Other"));
     }
 
     void unchangedReadingStillEvaluatesWarnings() {
         ModelHarness h;
         AppModel& m = *h.model;
-        int statusCalls = 0;
-        m.setOnStatusChange([&] { ++statusCalls; });
-        QSignalSpy volume(&m, &AppModel::volumeChanged);
-        QSignalSpy warning(&m, &AppModel::lastWarningChanged);
+        QSignalSpy status(&m, &AppModel::statusChange);
+        QSignalSpy volume(m.space(), &SpaceWatch::volumeChanged);
+        QSignalSpy warning(m.space(), &SpaceWatch::warned);
 
         h.reading = VolumeStatus{"Disk", 500'000'000'000, 19'000'000'000};  // low
-        m.refreshVolume();
+        m.space()->refreshVolume();
         QCOMPARE(warning.count(), 1);
         h.clock->advance(43'200);  // the repeat interval has passed; the figures are the same
-        m.refreshVolume();
+        m.space()->refreshVolume();
         QCOMPARE(volume.count(), 1);   // nobody reading `volume` hears of it...
-        QCOMPARE(statusCalls, 2);      // ...but the status item is refreshed...
+        QCOMPARE(status.count(), 2);   // ...but the status item is refreshed...
         QCOMPARE(warning.count(), 2);  // ...and the warning is evaluated (and repeated) again
-        QCOMPARE(m.lastWarning()->date, h.clock->now());
+        QCOMPARE(m.space()->lastWarning()->date, h.clock->now());
     }
 
     void settingMessageAlwaysClearsItsButton() {
         ModelHarness h;
         AppModel& m = *h.model;
-        QSignalSpy message(&m, &AppModel::messageChanged);
-        QSignalSpy action(&m, &AppModel::messageActionChanged);
+        QSignalSpy message(m.cleanups(), &CleanupRunner::messageChanged);
+        QSignalSpy action(m.cleanups(), &CleanupRunner::messageActionChanged);
 
         // A result with a button: message first, button second.
-        m.setMessage(QString("Couldn't empty the Trash."));
-        m.setMessageAction(MessageAction{"Open Settings", [] {}});
-        QVERIFY(m.messageAction().has_value());
+        m.cleanups()->setMessage(QString("Couldn't empty the Trash."));
+        m.cleanups()->setMessageAction(MessageAction{"Open Settings", [] {}});
+        QVERIFY(m.cleanups()->hasMessageAction());
         QCOMPARE(message.count(), 1);
 
         // The same text again notifies no reader of the message but still drops the button.
         action.clear();
-        m.setMessage(QString("Couldn't empty the Trash."));
+        m.cleanups()->setMessage(QString("Couldn't empty the Trash."));
         QCOMPARE(message.count(), 1);
-        QVERIFY(!m.messageAction().has_value());
+        QVERIFY(!m.cleanups()->hasMessageAction());
         QCOMPARE(action.count(), 1);
 
         // Dismissing (nothing) drops a button too; the action has no equality and always notifies.
-        m.setMessageAction(MessageAction{"Open Settings", [] {}});
-        m.setMessage(std::nullopt);
-        QVERIFY(!m.message() && !m.messageAction());
+        m.cleanups()->setMessageAction(MessageAction{"Open Settings", [] {}});
+        m.cleanups()->setMessage(std::nullopt);
+        QVERIFY(!marrowfen::testing::message(m) && !m.cleanups()->hasMessageAction());
         QCOMPARE(message.count(), 2);
         action.clear();
-        m.setMessage(std::nullopt);
+        m.cleanups()->setMessage(std::nullopt);
         QCOMPARE(action.count(), 1);
     }
 
     void equalWritesNotifyNobody() {
         ModelHarness h;
         AppModel& m = *h.model;
-        QSignalSpy tab(&m, &AppModel::tabChanged);
-        QSignalSpy folder(&m, &AppModel::folderPathChanged);
-        QSignalSpy settings(&m, &AppModel::showingSettingsChanged);
-        QSignalSpy baseline(&m, &AppModel::baselineEntryChanged);
+        QSignalSpy tab(m.navigation(), &Navigation::tabChanged);
+        QSignalSpy folder(m.navigation(), &Navigation::folderPathChanged);
+        QSignalSpy settings(m.navigation(), &Navigation::showingSettingsChanged);
+        QSignalSpy baseline(m.snapshots(), &SnapshotHistory::baselineEntryChanged);
 
-        m.setTab(Tab::overview);
-        m.setFolderPath(std::nullopt);
-        m.setShowingSettings(false);
-        m.setBaselineEntry(std::nullopt);
+        m.navigation()->setTab(Tab::overview);
+        m.navigation()->setFolderPath(QString());
+        m.navigation()->setShowingSettings(false);
+        m.snapshots()->setBaselineEntry(std::nullopt);
         QCOMPARE(tab.count() + folder.count() + settings.count() + baseline.count(), 0);
 
-        m.setTab(Tab::files);
-        m.setTab(Tab::files);
-        m.setFolderPath(std::string("/home/a/Movies"));
-        m.setFolderPath(std::string("/home/a/Movies"));
-        m.setShowingSettings(true);
-        m.setShowingSettings(true);
+        m.navigation()->setTab(Tab::files);
+        m.navigation()->setTab(Tab::files);
+        m.navigation()->setFolderPath(QStringLiteral("/home/a/Movies"));
+        m.navigation()->setFolderPath(QStringLiteral("/home/a/Movies"));
+        m.navigation()->setShowingSettings(true);
+        m.navigation()->setShowingSettings(true);
         const SnapshotStore::Entry entry{Date::fromUnix(1'700'000'000), h.storeFolder() + "/1700000000.json"};
-        m.setBaselineEntry(entry);
-        m.setBaselineEntry(entry);
+        m.snapshots()->setBaselineEntry(entry);
+        m.snapshots()->setBaselineEntry(entry);
         QCOMPARE(tab.count(), 1);
         QCOMPARE(folder.count(), 1);
         QCOMPARE(settings.count(), 1);
@@ -189,17 +187,15 @@ private slots:
     void typesWithoutEqualityNotifyEveryWrite() {
         ModelHarness h;
         AppModel& m = *h.model;
-        QSignalSpy confirmation(&m, &AppModel::confirmationChanged);
-        QSignalSpy callback(&m, &AppModel::onStatusChangeChanged);
-        QSignalSpy snapshot(&m, &AppModel::snapshotChanged);
-        m.setConfirmation(std::nullopt);
-        m.setConfirmation(std::nullopt);
-        m.setOnStatusChange({});
-        m.setOnStatusChange({});
-        Access::install(m, marrowfen::testing::snapshotOf(marrowfen::testing::folder("/home/a", {})));
-        Access::install(m, *m.snapshot());
+        QSignalSpy confirmation(m.cleanups()->confirmation(), &ConfirmationCard::changed);
+        QSignalSpy snapshot(m.snapshots(), &SnapshotHistory::snapshotChanged);
+        Confirmation card;
+        card.title = QStringLiteral("Delete?");
+        m.cleanups()->confirmation()->show(card);
+        m.cleanups()->confirmation()->show(card);
+        marrowfen::testing::install(m, marrowfen::testing::snapshotOf(marrowfen::testing::folder("/home/a", {})));
+        marrowfen::testing::install(m, *m.snapshots()->shown());
         QCOMPARE(confirmation.count(), 2);
-        QCOMPARE(callback.count(), 2);
         QCOMPARE(snapshot.count(), 2);
 
         // Each confirmation is its own: a fresh identity per card.
@@ -211,39 +207,39 @@ private slots:
     void runningCleanups() {
         ModelHarness h;
         AppModel& m = *h.model;
-        QSignalSpy changed(&m, &AppModel::runningCleanupsChanged);
-        QVERIFY(m.setCleanupRunning("trash", true));
-        QVERIFY(!m.setCleanupRunning("trash", true));  // already running: start nothing
+        QSignalSpy changed(m.cleanups(), &CleanupRunner::runningCleanupsChanged);
+        QVERIFY(m.cleanups()->setCleanupRunning("trash", true));
+        QVERIFY(!m.cleanups()->setCleanupRunning("trash", true));  // already running: start nothing
         QCOMPARE(changed.count(), 1);
-        QVERIFY(m.setCleanupRunning("trash", false));
-        QVERIFY(m.setCleanupRunning("docker", false));  // not running: still true
+        QVERIFY(m.cleanups()->setCleanupRunning("trash", false));
+        QVERIFY(m.cleanups()->setCleanupRunning("docker", false));  // not running: still true
         QCOMPARE(changed.count(), 3);  // in-place removal notifies, even when it finds nothing
-        QVERIFY(m.runningCleanups().empty());
-        QVERIFY(m.setCleanupRunning("trash", true));
+        QVERIFY(m.cleanups()->running().empty());
+        QVERIFY(m.cleanups()->setCleanupRunning("trash", true));
     }
 
     void homePath() {
         ::testing::XdgGuard xdg;
         {
             ModelHarness h(std::string("/home/a"));
-            QCOMPARE(h.model->homePath(".Trash"), std::string("/home/a/.local/share/Trash"));
-            QCOMPARE(h.model->homePath("Library/Caches/pip"), std::string("/home/a/.cache/pip"));
-            QCOMPARE(h.model->homePath("Downloads"), std::string("/home/a/Downloads"));
+            QCOMPARE(h.model->homePath(".Trash"), QString("/home/a/.local/share/Trash"));
+            QCOMPARE(h.model->homePath("Library/Caches/pip"), QString("/home/a/.cache/pip"));
+            QCOMPARE(h.model->homePath("Downloads"), QString("/home/a/Downloads"));
             // A whole-disk snapshot of the other platform's layout carries the data-volume prefix.
-            Access::install(*h.model, marrowfen::testing::snapshotOf(marrowfen::testing::folder(std::string(Paths::dataVolume), {})));
-            QCOMPARE(h.model->homePath("Downloads"), std::string("/System/Volumes/Data/home/a/Downloads"));
+            marrowfen::testing::install(*h.model, marrowfen::testing::snapshotOf(marrowfen::testing::folder(std::string(Paths::dataVolume), {})));
+            QCOMPARE(h.model->homePath("Downloads"), QString("/System/Volumes/Data/home/a/Downloads"));
             // A whole-disk snapshot of "/" names every home path as it is.
-            Access::install(*h.model, marrowfen::testing::snapshotOf(marrowfen::testing::folder("/", {})));
-            QCOMPARE(h.model->homePath("Downloads"), std::string("/home/a/Downloads"));
+            marrowfen::testing::install(*h.model, marrowfen::testing::snapshotOf(marrowfen::testing::folder("/", {})));
+            QCOMPARE(h.model->homePath("Downloads"), QString("/home/a/Downloads"));
         }
         {
             ModelHarness h(std::string("/home/a/"));
-            QCOMPARE(h.model->homePath("Downloads"), std::string("/home/a/Downloads"));
+            QCOMPARE(h.model->homePath("Downloads"), QString("/home/a/Downloads"));
         }
         {
             ModelHarness h(std::string("/home/a"));
             ::testing::XdgGuard::set("XDG_DATA_HOME", "/home/a/data");
-            QCOMPARE(h.model->homePath(".Trash"), std::string("/home/a/data/Trash"));
+            QCOMPARE(h.model->homePath(".Trash"), QString("/home/a/data/Trash"));
         }
     }
 
@@ -260,29 +256,29 @@ private slots:
             b.lastBackup = last;
             return b;
         };
-        QVERIFY(!m.oldBackup());
+        QVERIFY(!m.lists()->oldBackupRecord());
 
-        Access::setDeviceBackups(m, {
+        m.lists()->deviceBackups()->assign({
             backup("/b/exactly-ninety-days", 9'000'000'000, now.adding(-ninetyDays)),
             backup("/b/undated", 9'000'000'000, std::nullopt),
             backup("/b/too-small", 1'999'999'999, now.adding(-ninetyDays - 1)),
             backup("/b/first", 2'000'000'000, now.adding(-ninetyDays - 1)),
             backup("/b/second-same-size", 2'000'000'000, now.adding(-ninetyDays * 3)),
         });
-        QVERIFY(m.oldBackup().has_value());
-        QCOMPARE(QString::fromStdString(m.oldBackup()->path), QString("/b/first"));
+        QVERIFY(m.lists()->oldBackupRecord().has_value());
+        QCOMPARE(QString::fromStdString(m.lists()->oldBackupRecord()->path), QString("/b/first"));
 
-        Access::setDeviceBackups(m, {
+        m.lists()->deviceBackups()->assign({
             backup("/b/small-old", 3'000'000'000, now.adding(-ninetyDays * 2)),
             backup("/b/large-old", 4'000'000'000, now.adding(-ninetyDays - 60)),
         });
-        QCOMPARE(QString::fromStdString(m.oldBackup()->path), QString("/b/large-old"));
+        QCOMPARE(QString::fromStdString(m.lists()->oldBackupRecord()->path), QString("/b/large-old"));
     }
 
     void containerDiskImages() {
-        QCOMPARE(AppModel::containerDiskImages().size(), size_t(2));
-        QCOMPARE(AppModel::containerDiskImages()[0], std::string("Library/Group Containers/HUAQ24HBR6.dev.orbstack/data"));
-        QCOMPARE(AppModel::containerDiskImages()[1], std::string("Library/Containers/com.docker.docker/Data/vms"));
+        QCOMPARE(CleanupRunner::containerDiskImages().size(), size_t(2));
+        QCOMPARE(CleanupRunner::containerDiskImages()[0], std::string("Library/Group Containers/HUAQ24HBR6.dev.orbstack/data"));
+        QCOMPARE(CleanupRunner::containerDiskImages()[1], std::string("Library/Containers/com.docker.docker/Data/vms"));
     }
 
     void tabsAndLevels() {

@@ -65,7 +65,7 @@ struct WarningHarness {
     AppModel& model() { return *h.model; }
     void read(int64_t free) {
         h.reading = VolumeStatus{"data", 500 * GB, free};
-        h.model->refreshVolume();
+        h.model->space()->refreshVolume();
     }
 };
 
@@ -110,9 +110,9 @@ private slots:
             const QString got = w.notifier->posted.size() > before ? w.notifier->posted.last().title : QString();
             QVERIFY2(got == step.posted, qPrintable(QStringLiteral("step %1: got \"%2\"").arg(index).arg(got)));
             if (!step.posted.isEmpty()) {
-                QVERIFY(w.model().lastWarning());
-                QCOMPARE(w.model().lastWarning()->date, w.h.clock->now());
-                QCOMPARE(w.model().lastWarning()->level, step.posted == critical ? SpaceLevel::critical : SpaceLevel::low);
+                QVERIFY(w.model().space()->lastWarning());
+                QCOMPARE(w.model().space()->lastWarning()->date, w.h.clock->now());
+                QCOMPARE(w.model().space()->lastWarning()->level, step.posted == critical ? SpaceLevel::critical : SpaceLevel::low);
             }
             ++index;
         }
@@ -122,9 +122,9 @@ private slots:
         WarningHarness w;
         w.read(19 * GB);
         w.read(22 * GB);
-        QVERIFY(w.model().lastWarning());
+        QVERIFY(w.model().space()->lastWarning());
         w.read(22 * GB + 1);
-        QVERIFY(!w.model().lastWarning());
+        QVERIFY(!w.model().space()->lastWarning());
     }
 
     void warningTexts_data() {
@@ -146,7 +146,7 @@ private slots:
             growth.delta = 3'200'000'000;
             growth.size = 9 * GB;
             growth.isDirectory = true;
-            Access::setGrowth(w.model(), {growth});
+            w.model().lists()->growth()->assign({growth});
         }
         w.read(8'100'000'000);
         QCOMPARE(w.notifier->posted.size(), 1);
@@ -158,7 +158,7 @@ private slots:
     void testNotification() {
         WarningHarness w;
         w.model().prefs()->setWarningThresholdGB(35);
-        w.model().sendTestNotification();
+        w.model().space()->sendTestNotification();
         QCOMPARE(w.notifier->posted.size(), 1);
         QCOMPARE(w.notifier->posted[0].title, QStringLiteral("Marrowfen notifications work"));
         QCOMPARE(w.notifier->posted[0].body, QStringLiteral("You'll be warned when free space drops below 35 GB."));
@@ -188,22 +188,22 @@ private slots:
         WarningHarness w;
         AppModel& m = w.model();
         m.prefs()->setHasStarted(started);
-        Access::setHistoryLoaded(m, loaded);
+        if (loaded) marrowfen::testing::loadEmptyHistory(m);
         if (ageHours >= 0)
-            Access::install(m, snapshotOf(folder(otherRoot ? "/" : w.h.home, {file("a", 30'000'000)}),
+            marrowfen::testing::install(m, snapshotOf(folder(otherRoot ? "/" : w.h.home, {file("a", 30'000'000)}),
                                           w.h.clock->now().adding(-ageHours * hour)));
         w.read(19 * GB);
         QCOMPARE(w.notifier->posted.size(), 1);  // posted whatever the rescan rule says
-        QCOMPARE(bool(m.scanProgress()), scans);
-        if (scans) QTRY_VERIFY_WITH_TIMEOUT(!m.scanProgress(), 20000);
+        QCOMPARE(bool(m.scanning()->progress()), scans);
+        if (scans) QTRY_VERIFY_WITH_TIMEOUT(!m.scanning()->progress(), 20000);
         settle();
 
         // A reading that posts nothing starts nothing either.
         m.prefs()->setHasStarted(true);
-        Access::setHistoryLoaded(m, true);
-        Access::clearSnapshot(m);
+        marrowfen::testing::loadEmptyHistory(m);
+        marrowfen::testing::clearSnapshot(m);
         w.read(19 * GB);
-        QVERIFY(!m.scanProgress());
+        QVERIFY(!m.scanning()->progress());
     }
 
     // The setting is stored unchecked; a byte value beyond 64 bits must stay well defined.
@@ -225,45 +225,45 @@ private slots:
         w.read(19 * GB);  // a warning to keep or forget
         w.model().prefs()->setWarningThresholdGB(thresholdGB);
         w.read(free);
-        QCOMPARE(int(w.model().level()), level);
-        QVERIFY(w.model().lastWarning().has_value() || level == 0);
+        QCOMPARE(int(w.model().space()->level()), level);
+        QVERIFY(w.model().space()->lastWarning().has_value() || level == 0);
     }
 
     void noNotifierMeansNothingIsAskedOrPosted() {
         WarningHarness w(nullptr);
         AppModel& m = w.model();
-        QSignalSpy allowed(&m, &AppModel::notificationsAllowedChanged);
-        Access::requestNotificationPermission(m);
-        Access::refreshNotificationStatus(m);
-        m.sendTestNotification();
+        QSignalSpy allowed(m.space(), &SpaceWatch::notificationsAllowedChanged);
+        m.space()->requestNotificationPermission();
+        m.space()->refreshNotificationStatus();
+        m.space()->sendTestNotification();
         m.prefs()->setHasStarted(true);
-        Access::setHistoryLoaded(m, true);
+        marrowfen::testing::loadEmptyHistory(m);
         w.read(19 * GB);
         settle();
-        QVERIFY(m.notificationsAllowed());
+        QVERIFY(m.space()->notificationsAllowed());
         QCOMPARE(allowed.size(), 0);
-        QVERIFY(m.lastWarning());  // still decided
-        QVERIFY(m.scanProgress());  // and the rescan still runs
-        QTRY_VERIFY_WITH_TIMEOUT(!m.scanProgress(), 20000);
+        QVERIFY(m.space()->lastWarning());  // still decided
+        QVERIFY(m.scanning()->progress());  // and the rescan still runs
+        QTRY_VERIFY_WITH_TIMEOUT(!m.scanning()->progress(), 20000);
         settle();
     }
 
     void permissionAndStatusFollowTheNotifier() {
         WarningHarness w;
         AppModel& m = w.model();
-        QSignalSpy allowed(&m, &AppModel::notificationsAllowedChanged);
+        QSignalSpy allowed(m.space(), &SpaceWatch::notificationsAllowedChanged);
         w.notifier->allowed = false;
-        Access::requestNotificationPermission(m);
-        QTRY_VERIFY(!m.notificationsAllowed());
+        m.space()->requestNotificationPermission();
+        QTRY_VERIFY(!m.space()->notificationsAllowed());
         QCOMPARE(w.notifier->permissionRequests, 1);
         QCOMPARE(w.notifier->statusQueries, 1);  // the request is followed by a status read
-        Access::refreshNotificationStatus(m);
+        m.space()->refreshNotificationStatus();
         QTRY_COMPARE(w.notifier->statusQueries, 2);
         settle();
         QCOMPARE(allowed.size(), 1);  // unchanged answers notify nobody
         w.notifier->allowed = true;
-        Access::refreshNotificationStatus(m);
-        QTRY_VERIFY(m.notificationsAllowed());
+        m.space()->refreshNotificationStatus();
+        QTRY_VERIFY(m.space()->notificationsAllowed());
         // Warnings go out whatever the status says.
         w.notifier->allowed = false;
         w.read(19 * GB);
@@ -273,11 +273,11 @@ private slots:
     void clickShowsTheOverview() {
         WarningHarness w;
         AppModel& m = w.model();
-        m.setTab(Tab::files);
-        QSignalSpy tabs(&m, &AppModel::tabChanged);
+        m.navigation()->setTab(Tab::files);
+        QSignalSpy tabs(m.navigation(), &Navigation::tabChanged);
         QSignalSpy shows(&m, &AppModel::userInterfaceRequested);
         emit w.notifier->clicked();
-        QCOMPARE(m.tab(), Tab::overview);
+        QCOMPARE(m.navigation()->tab(), Tab::overview);
         QCOMPARE(tabs.size(), 1);
         QCOMPARE(shows.size(), 1);
         emit w.notifier->clicked();  // already on the Overview: only the window comes forward

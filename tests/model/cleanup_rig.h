@@ -72,10 +72,8 @@ struct Rig {
         h.clock->advance(1.0);
     }
     void confirm() {
-        QVERIFY(model.confirmation().has_value());
-        auto perform = model.confirmation()->perform;
-        model.setConfirmation(std::nullopt);  // the card clears itself before it acts
-        perform();
+        QVERIFY(model.cleanups()->confirmation()->active());
+        model.cleanups()->confirmation()->confirm();
     }
 };
 

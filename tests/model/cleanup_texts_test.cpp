@@ -75,12 +75,12 @@ private slots:
             << "Remove this worktree?" << "feature \u00B7 300 MB" << std::optional<QString>("~/src/app-feature") << "N"
             << "Remove worktree";
         QTest::addRow("delete permanently, item row")
-            << CleanupTexts::deletePermanently("build", 999'000, "~/src/build", CleanupTexts::itemDeletionNote, english)
+            << CleanupTexts::deletePermanently("build", 999'000, "~/src/build", CleanupTexts::itemDeletionNote(), english)
             << "Delete permanently?" << "build \u00B7 999 KB" << std::optional<QString>("~/src/build")
             << "This removes it for good." << "Delete";
         QTest::addRow("delete permanently, hugging face item")
             << CleanupTexts::deletePermanently("org/model", 7'000'000'000, "~/.cache/huggingface/hub/models--org--model",
-                                               CleanupTexts::huggingFaceDeletionNote, english)
+                                               CleanupTexts::huggingFaceDeletionNote(), english)
             << "Delete permanently?" << "org/model \u00B7 7 GB"
             << std::optional<QString>("~/.cache/huggingface/hub/models--org--model") << "It downloads again when needed."
             << "Delete";

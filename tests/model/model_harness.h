@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/model/app_model.h"
+#include "app/model/cleanup_works.h"
 #include "core/paths.h"
 #include "platform/desktop/notifications.h"
 #include "support/fake_clock.h"
@@ -17,54 +18,23 @@
 
 namespace marrowfen {
 
-// Reaches the model's private operations and setters from tests.
-struct AppModelTestAccess {
-    using CleanupRun = AppModel::CleanupRun;
-    static void performCleanup(AppModel& m, CleanupRun run) { m.performCleanup(std::move(run)); }
-    static std::optional<CleanupFailure> runTool(ToolRunner& runner, const QString& tool, const QStringList& args) {
-        return AppModel::runTool(runner, tool, args);
-    }
-    static std::optional<CleanupFailure> pruneUnusedVolumes(ToolRunner& runner) {
-        return AppModel::pruneUnusedVolumes(runner);
-    }
-    static std::optional<CleanupFailure> emptyTrashWithFileManager(
-        ToolRunner& runner, const std::function<std::optional<VolumeStatus>(const std::string&)>& readVolume,
-        int64_t expected) {
-        return AppModel::emptyTrashWithFileManager(runner, readVolume, expected);
-    }
-    static std::optional<int> uncommittedChanges(ToolRunner& runner, const std::string& path) {
-        return AppModel::uncommittedChanges(runner, path);
-    }
-    static std::string trashFolder(const AppModel& m) { return m.trashFolder(); }
-    static std::optional<SnapshotStore::Entry> defaultBaseline(const AppModel& m) { return m.defaultBaseline(); }
-    static bool isStale(const AppModel& m, double olderThan) { return m.isStale(olderThan); }
-    static void setHistory(AppModel& m, std::vector<SnapshotStore::Entry> h) { m.setHistory(std::move(h)); }
-    static void setDeviceBackups(AppModel& m, std::vector<DeviceBackup> b) { m.setDeviceBackups(std::move(b)); }
-    static void setScanProgress(AppModel& m, std::optional<DiskScanner::Progress> p) { m.setScanProgress(p); }
-    static void clearSnapshot(AppModel& m) {
-        m.setSnapshot(nullptr);
-        m.raiseRevision();
-    }
-    static void scanFinished(AppModel& m, std::optional<Snapshot> s, std::optional<QString> failure,
-                             const CancelFlagRef& flag) {
-        m.scanFinished(std::move(s), std::move(failure), flag);
-    }
-    static bool hasSchedulerCompletion(const AppModel& m) { return bool(m.schedulerCompletion_); }
-    static const BackgroundScheduler* scheduler(const AppModel& m) { return m.scheduler_.get(); }
-    static void setHistoryLoaded(AppModel& m, bool loaded) { m.setHistoryLoaded(loaded); }
-    static void setScanExpectedBytes(AppModel& m, int64_t bytes) { m.setScanExpectedBytes(bytes); }
-    static void setScanStartedAt(AppModel& m, std::optional<Date> date) { m.setScanStartedAt(date); }
-    static void setGrowth(AppModel& m, std::vector<Growth> g) { m.setGrowth(std::move(g)); }
-    static void requestNotificationPermission(AppModel& m) { m.requestNotificationPermission(); }
-    static void refreshNotificationStatus(AppModel& m) { m.refreshNotificationStatus(); }
-    static void install(AppModel& m, Snapshot s) {
-        m.setSnapshot(std::make_shared<const Snapshot>(std::move(s)));
-        m.raiseRevision();
-    }
-};
-using Access = AppModelTestAccess;
-
 namespace testing {
+
+// The result line as the banner shows it: nothing without one.
+inline std::optional<QString> message(const AppModel& m) {
+    if (!m.cleanups()->hasMessage()) return std::nullopt;
+    return m.cleanups()->message();
+}
+
+// Shows `s` as the current snapshot, as a finished scan or the history load does.
+inline void install(AppModel& m, Snapshot s) { m.snapshots()->show(std::move(s)); }
+inline void clearSnapshot(AppModel& m) { m.snapshots()->show(std::nullopt); }
+
+// Lets the model load its (empty) stored history, as start() does.
+inline void loadEmptyHistory(AppModel& m) {
+    m.snapshots()->loadHistory({});
+    QTRY_VERIFY(m.snapshots()->historyLoaded());
+}
 
 // Lets every background recompute, measure and save finish and deliver its result.
 inline void settle() {

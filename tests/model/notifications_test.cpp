@@ -166,26 +166,26 @@ private slots:
         });
         AppModel& m = *h.model;
         h.reading = VolumeStatus{"data", 500'000'000'000, 19'000'000'000};
-        m.refreshVolume();
+        m.space()->refreshVolume();
         QTRY_COMPARE(bus.received.size(), 1);
         QCOMPARE(bus.received[0].summary, QStringLiteral("Disk space is running low"));
         QCOMPARE(bus.received[0].body, QStringLiteral("Only 19 GB left on data. Click to see what's using space."));
 
-        Access::refreshNotificationStatus(m);
+        m.space()->refreshNotificationStatus();
         QTest::qWait(100);
-        QVERIFY(m.notificationsAllowed());
+        QVERIFY(m.space()->notificationsAllowed());
 
-        m.setTab(Tab::developer);
+        m.navigation()->setTab(Tab::developer);
         QSignalSpy shows(&m, &AppModel::userInterfaceRequested);
         QTest::qWait(50);  // the id of the posted notification comes back with the reply
         bus.invokeAction(bus.received[0].id, QStringLiteral("default"));
         QTRY_COMPARE(shows.size(), 1);
-        QCOMPARE(m.tab(), Tab::overview);
+        QCOMPARE(m.navigation()->tab(), Tab::overview);
 
         bus.stop();
-        Access::refreshNotificationStatus(m);
-        QTRY_VERIFY(!m.notificationsAllowed());
-        m.sendTestNotification();  // nobody listens: nothing breaks
+        m.space()->refreshNotificationStatus();
+        QTRY_VERIFY(!m.space()->notificationsAllowed());
+        m.space()->sendTestNotification();  // nobody listens: nothing breaks
         QTest::qWait(50);
     }
 };

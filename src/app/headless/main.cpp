@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
 
     AppModel model(SnapshotStore::standard());
 
-    model.setOnStatusChange([&model] {
-        if (const auto& volume = model.volume()) {
+    QObject::connect(&model, &AppModel::statusChange, &model, [&model] {
+        if (const auto& volume = model.space()->reading()) {
             static QString last;
             const QString line = QStringLiteral("%1: %2 free of %3")
                                      .arg(QString::fromStdString(volume->name), formatBytes(volume->free),
@@ -67,14 +67,14 @@ int main(int argc, char** argv) {
             last = line;
         }
     });
-    QObject::connect(&model, &AppModel::snapshotChanged, &model, [&model, &home] {
-        if (const auto& s = model.snapshot())
+    QObject::connect(model.snapshots(), &SnapshotHistory::snapshotChanged, &model, [&model, &home] {
+        if (const auto& s = model.snapshots()->shown())
             printLine(QStringLiteral("Snapshot of %1: %2 in %3 files")
                           .arg(QString::fromStdString(Paths::display(s->rootPath(), home)), formatBytes(s->root.size))
                           .arg(s->fileCount));
     });
-    QObject::connect(&model, &AppModel::messageChanged, &model, [&model] {
-        if (model.message()) printLine(*model.message());
+    QObject::connect(model.cleanups(), &CleanupRunner::messageChanged, &model, [&model] {
+        if (model.cleanups()->hasMessage()) printLine(model.cleanups()->message());
     });
 
     model.start();

@@ -155,3 +155,10 @@ QString moveToTrashRefused(const QString& displayedPath, std::string_view reason
 }
 
 }  // namespace marrowfen::CleanupTexts
+
+namespace marrowfen::CleanupTexts {
+
+QString itemDeletionNote() { return QStringLiteral("This removes it for good."); }
+QString huggingFaceDeletionNote() { return QStringLiteral("It downloads again when needed."); }
+
+}  // namespace marrowfen::CleanupTexts

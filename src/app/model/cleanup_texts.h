@@ -53,8 +53,8 @@ QString worktreeNote(bool isOrphaned, std::optional<int> uncommittedChanges,
 QString cleanupNote(const CleanupTarget& target, const QString& displayedFoundPath);
 
 // Notes the views pass to deletePermanently.
-inline const QString itemDeletionNote = QStringLiteral("This removes it for good.");
-inline const QString huggingFaceDeletionNote = QStringLiteral("It downloads again when needed.");
+QString itemDeletionNote();
+QString huggingFaceDeletionNote();
 
 // Settings places a result line may offer to open. Linux has none of them, so no button shows.
 enum class SettingsPane { fullDiskAccess, automation };
@@ -85,8 +85,6 @@ QString movedToTrash(const QString& fileName, int64_t size, const QLocale& local
 QString moveToTrashFailed(const QString& fileName, const QString& reason);
 QString moveToTrashRefused(const QString& displayedPath, std::string_view reason);
 
-// Shown when the newest stored scans could not be read at start.
-inline const QString earlierScanShown = QStringLiteral("The latest scan couldn't be read, so an earlier one is shown.");
 
 }  // namespace CleanupTexts
 }  // namespace marrowfen

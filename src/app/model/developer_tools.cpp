@@ -21,7 +21,11 @@ State stateFrom(const std::optional<Shell::Output>& run, Parse parse) {
 DeveloperTools::DeveloperTools(std::shared_ptr<ToolRunner> runner, std::shared_ptr<Clock> clock, QObject* parent)
     : QObject(parent),
       runner_(runner ? std::move(runner) : ToolRunner::shell()),
-      clock_(clock ? std::move(clock) : Clock::system()) {}
+      clock_(clock ? std::move(clock) : Clock::system()),
+      dockerRows_(new DockerUsageList(this)),
+      ollamaRows_(new OllamaModelList(this)),
+      dockerStatus_(new ToolStatus(dockerRows_, this)),
+      ollamaStatus_(new ToolStatus(ollamaRows_, this)) {}
 
 qint64 DeveloperTools::dockerReclaimable() const {
     int64_t sum = 0;
@@ -83,11 +87,15 @@ QString DeveloperTools::lastLine(const QString& errorText) {
 
 void DeveloperTools::setDocker(DockerState state) {
     docker_ = std::move(state);
+    dockerRows_->assign(docker_.data());
+    dockerStatus_->set(docker_.kind(), docker_.failure());
     emit dockerChanged();
 }
 
 void DeveloperTools::setOllama(OllamaState state) {
     ollama_ = std::move(state);
+    ollamaRows_->assign(ollama_.data());
+    ollamaStatus_->set(ollama_.kind(), ollama_.failure());
     emit ollamaChanged();
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/model/clock.h"
+#include "app/model/list_models.h"
+#include "app/model/tool_status.h"
 #include "app/model/tool_runner.h"
 #include "core/date.h"
 #include "core/tool_parsers.h"
@@ -20,8 +22,7 @@ class DeveloperTools final : public QObject {
     Q_OBJECT
 
 public:
-    enum class StateKind { ready, failed, unknown, checking, notInstalled, notRunning };
-    Q_ENUM(StateKind)
+    using StateKind = ToolStatus::Kind;
 
     // What one tool's last run gave. `ready` carries the parsed output, `failed` the last line
     // of the tool's error text. No equality: every assignment notifies.
@@ -54,8 +55,9 @@ public:
     using DockerState = ToolState<std::vector<DevTools::DockerUsage>>;
     using OllamaState = ToolState<std::vector<DevTools::OllamaModel>>;
 
-    Q_PROPERTY(DockerState docker READ docker NOTIFY dockerChanged)
-    Q_PROPERTY(OllamaState ollama READ ollama NOTIFY ollamaChanged)
+    // Rows: a DockerUsageList, an OllamaModelList.
+    Q_PROPERTY(marrowfen::ToolStatus* docker READ dockerStatus CONSTANT)
+    Q_PROPERTY(marrowfen::ToolStatus* ollama READ ollamaStatus CONSTANT)
     Q_PROPERTY(qint64 dockerReclaimable READ dockerReclaimable NOTIFY dockerChanged)
     Q_PROPERTY(qint64 dockerVolumesReclaimable READ dockerVolumesReclaimable NOTIFY dockerChanged)
 
@@ -68,6 +70,8 @@ public:
 
     const DockerState& docker() const { return docker_; }
     const OllamaState& ollama() const { return ollama_; }
+    ToolStatus* dockerStatus() const { return dockerStatus_; }
+    ToolStatus* ollamaStatus() const { return ollamaStatus_; }
 
     // Bytes a prune could free: 0 unless Docker is ready; the rows other than "Local Volumes",
     // and that row alone.
@@ -99,6 +103,10 @@ private:
     std::shared_ptr<Clock> clock_;
     DockerState docker_;
     OllamaState ollama_;
+    DockerUsageList* dockerRows_;
+    OllamaModelList* ollamaRows_;
+    ToolStatus* dockerStatus_;
+    ToolStatus* ollamaStatus_;
     std::optional<Date> lastRefresh_;
 };
 

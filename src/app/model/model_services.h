@@ -7,6 +7,7 @@
 
 #include "app/model/clock.h"
 #include "app/model/core_dependencies.h"
+#include "app/model/scan_job.h"
 #include "app/model/tool_runner.h"
 
 namespace marrowfen {
@@ -38,6 +39,10 @@ struct ModelServices {
     std::shared_ptr<ChangeHistory> changeHistory;
     // Points the change history at the folder scans now walk (may be called often). Optional.
     std::function<void(const std::string& root)> followScanRoot;
+    // Starts a scan on a thread of its own; ScanJob::start when empty. Tests hold scans here.
+    std::function<void(ScanJob job, std::function<void(const DiskScanner::Progress&)> progress,
+                       std::function<void(ScanOutcome)> finished)>
+        startScan;
 
     static ModelServices standard();
 };

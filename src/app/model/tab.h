@@ -1,13 +1,23 @@
 #pragma once
 
+#include <QObject>
+
 #include <array>
 #include <optional>
 #include <string_view>
 
 namespace marrowfen {
 
+namespace TabEnum {
+Q_NAMESPACE
+
 // The panel's tabs, in display order.
 enum class Tab { overview, folders, files, developer };
+Q_ENUM_NS(Tab)
+
+}  // namespace TabEnum
+
+using TabEnum::Tab;
 
 namespace Tabs {
 

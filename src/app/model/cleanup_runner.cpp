@@ -1,0 +1,488 @@
+#include "app/model/cleanup_runner.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <variant>
+
+#include "app/model/cleanup_texts.h"
+#include "app/model/cleanup_works.h"
+#include "app/model/derived_lists.h"
+#include "app/model/developer_tools.h"
+#include "app/model/main_thread.h"
+#include "app/model/relative_date.h"
+#include "app/model/snapshot_history.h"
+#include "app/model/space_watch.h"
+#include "core/cleanup.h"
+#include "platform/startup_disk.h"
+#include "core/paths.h"
+#include "core/trash_emptier.h"
+#include "platform/home_locations.h"
+#include "platform/trash.h"
+
+namespace marrowfen {
+namespace {
+
+// Clean-up works may block for up to a tool time-out (15 minutes), so they get threads of
+// their own instead of the shared pool that recomputations use. Never destroyed: a work still
+// running at exit must not hold the process open.
+QThreadPool& cleanupPool() {
+    static QThreadPool* pool = [] {
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(16);
+        return created;
+    }();
+    return *pool;
+}
+
+std::optional<int64_t> freeBytes(const std::function<std::optional<VolumeStatus>(const std::string&)>& readVolume) {
+    if (auto reading = readVolume(Platform::startupDisk())) return reading->free;
+    return std::nullopt;
+}
+
+// Runs the re-measurements one after another, then `done`.
+void remeasureEach(SnapshotHistory* history, std::shared_ptr<const std::vector<std::string>> paths, size_t index,
+                   bool assumeEmptied, std::function<void()> done) {
+    if (index >= paths->size()) {
+        done();
+        return;
+    }
+    history->remeasure((*paths)[index], assumeEmptied, false, [history, paths, index, assumeEmptied, done] {
+        remeasureEach(history, paths, index + 1, assumeEmptied, done);
+    });
+}
+
+Confirmation cardFrom(CleanupTexts::Card texts) {
+    Confirmation card;
+    card.title = std::move(texts.title);
+    card.subject = std::move(texts.subject);
+    card.detail = std::move(texts.detail);
+    card.note = std::move(texts.note);
+    card.actionTitle = std::move(texts.actionTitle);
+    return card;
+}
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+const std::vector<std::string>& CleanupRunner::containerDiskImages() {
+    static const std::vector<std::string> folders = {
+        "Library/Group Containers/HUAQ24HBR6.dev.orbstack/data",
+        "Library/Containers/com.docker.docker/Data/vms",
+    };
+    return folders;
+}
+
+CleanupRunner::CleanupRunner(const ModelServices& services, SnapshotHistory* history, DerivedLists* lists,
+                             SpaceWatch* space, DeveloperTools* dev, QObject* parent)
+    : QObject(parent),
+      services_(services),
+      history_(history),
+      lists_(lists),
+      space_(space),
+      dev_(dev),
+      deletionGuard_(services.homeFolder()),
+      card_(new ConfirmationCard(this)),
+      delayed_(services.clock, this) {}
+
+// ---------------------------------------------------------------- state
+
+QStringList CleanupRunner::runningCleanupList() const {
+    QStringList ids;
+    for (const std::string& id : running_) ids << qs(id);
+    return ids;
+}
+
+void CleanupRunner::setMessage(std::optional<QString> message) {
+    if (message != message_) {
+        message_ = std::move(message);
+        emit messageChanged();
+    }
+    // Any message, even the same one again, takes the old button away.
+    setMessageAction(std::nullopt);
+}
+
+void CleanupRunner::setMessageAction(std::optional<MessageAction> action) {
+    messageAction_ = std::move(action);
+    emit messageActionChanged();
+}
+
+void CleanupRunner::performMessageAction() {
+    if (!messageAction_ || !messageAction_->perform) return;
+    auto perform = messageAction_->perform;  // the action may replace the message and its button
+    perform();
+}
+
+bool CleanupRunner::setCleanupRunning(const std::string& id, bool running) {
+    if (running) {
+        if (running_.count(id)) return false;
+        running_.insert(id);
+    } else {
+        running_.erase(id);
+    }
+    emit runningCleanupsChanged();  // in place: always notifies, also when nothing was removed
+    return true;
+}
+
+std::string CleanupRunner::trashFolder() const {
+    return history_->homePath(Platform::mapHomeRelative(".Trash", services_.homeFolder()));
+}
+
+// ---------------------------------------------------------------- the runner
+
+void CleanupRunner::perform(Run run) {
+    if (!setCleanupRunning(run.id, true)) return;
+    const std::optional<int64_t> thenFree = freeBytes(services_.readVolume);
+    auto shared = std::make_shared<Run>(std::move(run));
+    auto work = shared->work;
+    QPointer<CleanupRunner> self(this);
+    cleanupPool().start([self, shared, work, thenFree] {
+        std::optional<CleanupFailure> failure = work ? work() : std::nullopt;
+        MainThread::post(self, [shared, failure, thenFree](CleanupRunner& runner) {
+            runner.finish(shared, failure, thenFree);
+        });
+    });
+}
+
+void CleanupRunner::finish(std::shared_ptr<Run> run, std::optional<CleanupFailure> failure,
+                           std::optional<int64_t> thenFree) {
+    QPointer<CleanupRunner> self(this);
+    auto release = [self, run, failure, thenFree] {
+        if (!self) return;
+        self->delayed_.after(1.0, [runner = self.data(), run, failure, thenFree] {
+            runner->setCleanupRunning(run->id, false);
+            runner->space_->refreshVolume();
+            for (double delay : {3.0, 8.0, 20.0})
+                runner->delayed_.after(delay, [runner] { runner->space_->refreshVolume(); });
+
+            if (failure) {
+                // The settings panes these lines point to do not exist on Linux, so the line
+                // shows without a button.
+                runner->setMessage(CleanupTexts::failure(*failure, qs(run->id)).message);
+                return;
+            }
+            std::optional<int64_t> freed;
+            if (const auto nowFree = freeBytes(runner->services_.readVolume); nowFree && thenFree)
+                freed = *nowFree - *thenFree;
+            runner->setMessage(CleanupTexts::success(run->label, freed, run->estimate, QLocale()));
+        });
+    };
+    auto followUp = [self, run, release] {
+        if (!self) return;
+        if (run->then) {
+            run->then(release);
+        } else {
+            release();
+        }
+    };
+    auto paths = std::make_shared<const std::vector<std::string>>(run->remeasure);
+    remeasureEach(history_, paths, 0, !failure && run->assumeEmptied, followUp);
+}
+
+void CleanupRunner::moveToTrash(const FileItem& item) {
+    const std::string home = services_.homeFolder();
+    const QString name = qs(item.name());
+    if (const auto reason = deletionGuard_.check(item.path, {.outsideHomeAllowed = true, .linkItself = false})) {
+        setMessage(CleanupTexts::moveToTrashRefused(qs(Paths::display(item.path, home)), *reason));
+        return;
+    }
+    const auto moved = Platform::Trash::forHome(home).moveToTrash(item.path);
+    if (!moved) {
+        setMessage(CleanupTexts::moveToTrashFailed(name, qs(moved.message)));
+        return;
+    }
+    setMessage(CleanupTexts::movedToTrash(name, item.size, QLocale()));
+    const std::string path = item.path;
+    history_->applyEdit(path, [&path](Snapshot& snapshot) { return snapshot.remove(path); });
+    space_->refreshVolume();
+}
+
+void CleanupRunner::refreshTrash() {
+    if (!history_->shown() || !services_.hasFullDiskAccess() || running_.count("trash-refresh")) return;
+    setCleanupRunning("trash-refresh", true);
+    // The same measure-and-patch as after a clean-up, but the Trash is inserted when missing.
+    history_->remeasure(trashFolder(), false, true, [this] { setCleanupRunning("trash-refresh", false); });
+}
+
+// ---------------------------------------------------------------- confirmations
+
+void CleanupRunner::confirmTrash(const FileItem& item) {
+    const std::string home = services_.homeFolder();
+    Confirmation card = cardFrom(
+        CleanupTexts::moveToTrash(qs(item.name()), item.size, qs(Paths::display(item.path, home)), QLocale()));
+    QPointer<CleanupRunner> self(this);
+    card.perform = [self, item] {
+        if (self) self->moveToTrash(item);
+    };
+    card_->show(std::move(card));
+}
+
+void CleanupRunner::confirmTrash(const QString& path) {
+    // A file of the list, or any item of the Folders tab measured in the snapshot.
+    const std::string key = path.toStdString();
+    if (const FileItem* item = lists_->largestFiles()->find(key)) return confirmTrash(*item);
+    const SnapshotRef& shown = history_->shown();
+    if (!shown) return;
+    const Node* node = shown->node(key);
+    if (!node) return;
+    confirmTrash(FileItem{key, node->size, node->modified});
+}
+
+void CleanupRunner::confirmEmptyTrash() {
+    std::optional<int64_t> size;
+    if (const SnapshotRef& shown = history_->shown()) {
+        if (const Node* node = shown->node(trashFolder())) size = node->size;
+    }
+    Confirmation card = cardFrom(CleanupTexts::emptyTrash(size, QLocale()));
+    const int64_t expected = size.value_or(0);
+    QPointer<CleanupRunner> self(this);
+    card.perform = [self, expected] {
+        if (!self) return;
+        CleanupRunner& runner = *self;
+        const std::string trash = runner.trashFolder();
+        // Probed now, not taken from the stored flag: access may have changed since the card.
+        const bool access = runner.services_.hasFullDiskAccess();
+        Run run;
+        run.id = "trash";
+        run.label = tr("Emptied the Trash");
+        run.remeasure = {trash};
+        run.assumeEmptied = !access;
+        if (access) {
+            run.work = [trash, guard = runner.deletionGuard_] { return TrashEmptier::empty(trash, guard); };
+        } else {
+            run.work = [tools = runner.services_.toolRunner, readVolume = runner.services_.readVolume, expected] {
+                return CleanupWorks::emptyTrashWithFileManager(*tools, readVolume, expected);
+            };
+        }
+        runner.perform(std::move(run));
+    };
+    card_->show(std::move(card));
+}
+
+void CleanupRunner::confirmDeleteBackup(const DeviceBackup& backup) {
+    std::optional<QString> lastBackedUp;
+    if (backup.lastBackup) lastBackedUp = relativeDateText(toDateTime(*backup.lastBackup), toDateTime(services_.clock->now()));
+    Confirmation card = cardFrom(CleanupTexts::deleteBackup(qs(backup.name), backup.size, lastBackedUp, QLocale()));
+    QPointer<CleanupRunner> self(this);
+    card.perform = [self, backup] {
+        if (!self) return;
+        Run run;
+        run.id = backup.path;
+        run.label = tr("Deleted the backup of %1").arg(qs(backup.name));
+        run.remeasure = {backup.path};
+        run.work = [path = backup.path, guard = self->deletionGuard_] { return Cleanup::deletePath(path, guard); };
+        self->perform(std::move(run));
+    };
+    card_->show(std::move(card));
+}
+
+void CleanupRunner::confirmDeleteBackup(const QString& path) {
+    if (const DeviceBackup* backup = lists_->deviceBackups()->find(path.toStdString())) confirmDeleteBackup(*backup);
+}
+
+void CleanupRunner::confirmRemoveWorktree(const GitWorktree& worktree) {
+    QPointer<CleanupRunner> self(this);
+    auto show = [self, worktree](std::optional<int> changes) {
+        if (!self) return;
+        CleanupRunner& runner = *self;
+        const QString note = CleanupTexts::worktreeNote(worktree.isOrphaned, changes, worktree.repository);
+        Confirmation card = cardFrom(CleanupTexts::removeWorktree(
+            qs(worktree.name()), worktree.size, qs(Paths::display(worktree.path, runner.services_.homeFolder())), note,
+            QLocale()));
+        std::optional<int64_t> count;
+        if (changes) count = *changes;
+        card.perform = [self, worktree, count] {
+            if (!self) return;
+            Run run;
+            run.id = worktree.path;
+            run.label = tr("Removed %1").arg(qs(worktree.name()));
+            run.remeasure = {worktree.path};
+            run.work = [removal = Cleanup::worktreeRemoval(worktree, count), tools = self->services_.toolRunner,
+                        guard = self->deletionGuard_, worktree,
+                        displayed = Paths::display(worktree.path, self->services_.homeFolder())]()
+                -> std::optional<CleanupFailure> {
+                if (const auto* git = std::get_if<Cleanup::WorktreeRemoval::Git>(&removal.action)) {
+                    // git deletes the folder, so it passes the same path rules first (outside
+                    // the home folder allowed, as git's own removal is); a plain absolute path
+                    // is also one git cannot read as an option or against the repository.
+                    if (const auto reason = guard.check(worktree.path, {.outsideHomeAllowed = true}))
+                        return CleanupFailure::refused(displayed + " " + std::string(*reason));
+                    QStringList arguments;
+                    for (const std::string& argument : git->arguments) arguments << qs(argument);
+                    return CleanupWorks::runTool(*tools, QStringLiteral("/usr/bin/git"), arguments);
+                }
+                // The card promised a folder its repository no longer knows. When the admin
+                // folder is back (or the folder is something else now), deleting it whole would
+                // lose work git would have guarded.
+                if (worktree.isOrphaned) {
+                    const auto now = GitWorktrees::inspect(worktree.path, worktree.size);
+                    if (!now || !now->isOrphaned)
+                        return CleanupFailure::refused(displayed + " is no longer an orphaned worktree");
+                }
+                return Cleanup::deletePath(std::get<Cleanup::WorktreeRemoval::DeleteFolder>(removal.action).path, guard);
+            };
+            self->perform(std::move(run));
+        };
+        runner.card_->show(std::move(card));
+    };
+
+    if (worktree.isOrphaned) {
+        // An orphaned worktree is never counted: its folder is simply deleted.
+        QMetaObject::invokeMethod(this, [show] { show(std::nullopt); }, Qt::QueuedConnection);
+        return;
+    }
+    QThreadPool::globalInstance()->start([self, show, tools = services_.toolRunner, path = worktree.path] {
+        const std::optional<int> changes = CleanupWorks::uncommittedChanges(*tools, path);
+        MainThread::post(self, [show, changes](CleanupRunner&) { show(changes); });
+    });
+}
+
+void CleanupRunner::confirmRemoveWorktree(const QString& path) {
+    if (const GitWorktree* worktree = lists_->worktrees()->find(path.toStdString())) confirmRemoveWorktree(*worktree);
+}
+
+void CleanupRunner::confirmDelete(const std::string& path, const QString& name, int64_t size, const QString& note) {
+    Confirmation card = cardFrom(
+        CleanupTexts::deletePermanently(name, size, qs(Paths::display(path, services_.homeFolder())), note, QLocale()));
+    QPointer<CleanupRunner> self(this);
+    card.perform = [self, path, name] {
+        if (!self) return;
+        Run run;
+        run.id = path;
+        run.label = tr("Deleted %1").arg(name);
+        run.remeasure = {path};
+        run.work = [path, guard = self->deletionGuard_] { return Cleanup::deletePath(path, guard); };
+        self->perform(std::move(run));
+    };
+    card_->show(std::move(card));
+}
+
+void CleanupRunner::confirmDelete(const QString& path, const QString& name, qint64 size, const QString& note) {
+    confirmDelete(path.toStdString(), name, size, note.isEmpty() ? CleanupTexts::itemDeletionNote() : note);
+}
+
+void CleanupRunner::confirmDeleteHuggingFace(const QString& path) {
+    const DevTools::HuggingFaceItem* item = lists_->huggingFace()->find(path.toStdString());
+    if (!item) return;
+    confirmDelete(item->path, qs(item->repo), item->size, CleanupTexts::huggingFaceDeletionNote());
+}
+
+void CleanupRunner::confirmCleanup(const DevTools::FoundCleanup& found) {
+    const QString displayed = qs(Paths::display(found.path, services_.homeFolder()));
+    const QString title = qs(found.target.title);
+    Confirmation card = cardFrom(
+        CleanupTexts::cleanup(title, found.size, CleanupTexts::cleanupNote(found.target, displayed), QLocale()));
+    QPointer<CleanupRunner> self(this);
+    card.perform = [self, found, title, displayed] {
+        if (!self) return;
+        Run run;
+        run.id = found.target.id;
+        run.label = tr("Cleaned %1").arg(title);
+        run.remeasure = {found.path};
+        if (const auto* command = std::get_if<CleanupTarget::Command>(&found.target.action)) {
+            QStringList arguments;
+            for (const std::string& argument : command->arguments) arguments << qs(argument);
+            run.work = [tools = self->services_.toolRunner, tool = qs(command->tool), arguments] {
+                return CleanupWorks::runTool(*tools, tool, arguments);
+            };
+        } else {
+            run.work = [path = found.path, displayed, guard = self->deletionGuard_]() -> std::optional<CleanupFailure> {
+                // The folder itself is tested first: emptying would otherwise follow a link.
+                if (const auto reason = guard.check(path, {.outsideHomeAllowed = false, .linkItself = false}))
+                    return CleanupFailure::refused(displayed.toStdString() + " " + std::string(*reason));
+                return Cleanup::deleteContents(path, guard);
+            };
+        }
+        self->perform(std::move(run));
+    };
+    card_->show(std::move(card));
+}
+
+void CleanupRunner::confirmCleanup(const QString& id) {
+    if (const DevTools::FoundCleanup* found = lists_->devCleanups()->find(id.toStdString())) confirmCleanup(*found);
+}
+
+void CleanupRunner::confirmDockerPrune() {
+    const int64_t reclaimable = dev_->dockerReclaimable();
+    Confirmation card = cardFrom(CleanupTexts::dockerPrune(reclaimable, QLocale()));
+    QPointer<CleanupRunner> self(this);
+    card.perform = [self, reclaimable] {
+        if (!self) return;
+        Run run;
+        run.id = "docker";
+        run.label = tr("Cleaned up Docker");
+        run.estimate = reclaimable;
+        for (const std::string& folder : containerDiskImages()) run.remeasure.push_back(self->history_->homePath(folder));
+        run.work = [tools = self->services_.toolRunner] {
+            return CleanupWorks::runTool(
+                *tools, QStringLiteral("docker"),
+                {QStringLiteral("system"), QStringLiteral("prune"), QStringLiteral("-a"), QStringLiteral("-f")});
+        };
+        run.then = [self](std::function<void()> done) {
+            if (!self) return;
+            self->dev_->refreshDocker().then(self.data(), [done] { done(); });
+        };
+        self->perform(std::move(run));
+    };
+    card_->show(std::move(card));
+}
+
+void CleanupRunner::confirmDockerVolumesPrune() {
+    const int64_t reclaimable = dev_->dockerVolumesReclaimable();
+    Confirmation card = cardFrom(CleanupTexts::dockerVolumesPrune(reclaimable, QLocale()));
+    QPointer<CleanupRunner> self(this);
+    card.perform = [self, reclaimable] {
+        if (!self) return;
+        Run run;
+        run.id = "docker-volumes";
+        run.label = tr("Removed unused Docker volumes");
+        run.estimate = reclaimable;
+        for (const std::string& folder : containerDiskImages()) run.remeasure.push_back(self->history_->homePath(folder));
+        run.work = [tools = self->services_.toolRunner] { return CleanupWorks::pruneUnusedVolumes(*tools); };
+        run.then = [self](std::function<void()> done) {
+            if (!self) return;
+            self->dev_->refreshDocker().then(self.data(), [done] { done(); });
+        };
+        self->perform(std::move(run));
+    };
+    card_->show(std::move(card));
+}
+
+void CleanupRunner::confirmOllamaRemove(const DevTools::OllamaModel& model) {
+    const QString name = qs(model.name);
+    Confirmation card = cardFrom(CleanupTexts::ollamaRemove(name, model.size, QLocale()));
+    QPointer<CleanupRunner> self(this);
+    card.perform = [self, name, size = model.size] {
+        if (!self) return;
+        Run run;
+        run.id = "ollama:" + name.toStdString();
+        run.label = tr("Removed %1").arg(name);
+        run.estimate = size;
+        run.remeasure = {self->history_->homePath(".ollama/models")};
+        run.work = [tools = self->services_.toolRunner, name] {
+            QStringList arguments{QStringLiteral("rm")};
+            // A name that reads as an option ("--help" exits 0 having removed nothing) goes
+            // after the end of the options, which the tool's flag parser honours.
+            if (name.startsWith(QLatin1Char('-'))) arguments << QStringLiteral("--");
+            return CleanupWorks::runTool(*tools, QStringLiteral("ollama"), arguments << name);
+        };
+        run.then = [self](std::function<void()> done) {
+            if (!self) return;
+            self->dev_->refreshOllama().then(self.data(), [done] { done(); });
+        };
+        self->perform(std::move(run));
+    };
+    card_->show(std::move(card));
+}
+
+void CleanupRunner::confirmOllamaRemove(const QString& name) {
+    const auto& models = dev_->ollama().data();
+    const auto it = std::find_if(models.begin(), models.end(),
+                                 [&](const DevTools::OllamaModel& m) { return m.name == name.toStdString(); });
+    if (it != models.end()) confirmOllamaRemove(*it);
+}
+
+}  // namespace marrowfen

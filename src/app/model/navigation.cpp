@@ -1,0 +1,23 @@
+#include "app/model/navigation.h"
+
+namespace marrowfen {
+
+void Navigation::setTab(Tab tab) {
+    if (tab == tab_) return;
+    tab_ = tab;
+    emit tabChanged();
+}
+
+void Navigation::setFolderPath(const QString& path) {
+    if (path == folderPath_) return;
+    folderPath_ = path;
+    emit folderPathChanged();
+}
+
+void Navigation::setShowingSettings(bool showing) {
+    if (showing == showingSettings_) return;
+    showingSettings_ = showing;
+    emit showingSettingsChanged();
+}
+
+}  // namespace marrowfen

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "app/model/tab.h"
+
+namespace marrowfen {
+
+// Where the panel is: the tab, the folder the Folders tab shows and whether the settings page
+// is up. Owned by AppModel; main thread only. Writing a value equal to the current one
+// notifies nobody.
+class Navigation final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(marrowfen::TabEnum::Tab tab READ tab WRITE setTab NOTIFY tabChanged)
+    // The folder the Folders tab shows; empty means the snapshot's root.
+    Q_PROPERTY(QString folderPath READ folderPath WRITE setFolderPath NOTIFY folderPathChanged)
+    Q_PROPERTY(bool showingSettings READ showingSettings WRITE setShowingSettings NOTIFY showingSettingsChanged)
+
+public:
+    explicit Navigation(QObject* parent = nullptr) : QObject(parent) {}
+
+    Tab tab() const { return tab_; }
+    const QString& folderPath() const { return folderPath_; }
+    bool showingSettings() const { return showingSettings_; }
+
+    void setTab(Tab tab);
+    void setFolderPath(const QString& path);
+    void setShowingSettings(bool showing);
+
+signals:
+    void tabChanged();
+    void folderPathChanged();
+    void showingSettingsChanged();
+
+private:
+    Tab tab_ = Tab::overview;
+    QString folderPath_;
+    bool showingSettings_ = false;
+};
+
+}  // namespace marrowfen
