@@ -18,6 +18,10 @@ inline constexpr Shot shots[] = {
     {"SmallViews", "card", 460, 260},
     {"Buttons", "rest", 460, 200},
     {"Buttons", "pressed", 460, 200},
+    {"UsageBars", "fractions", 320, 260},
+    {"IconButtons", "rest", 240, 60},
+    {"IconButtons", "hovered", 240, 60},
+    {"Logo", "sizes", 460, 180},
 };
 
 }  // namespace marrowfen::Gallery

@@ -2,8 +2,13 @@
 
 #include <QQmlEngine>
 
+#include "app/presenters/symbols.h"
+
 namespace marrowfen::Views {
 
-void prepareEngine(QQmlEngine& engine) { engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+void prepareEngine(QQmlEngine& engine) {
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    marrowfen::Symbols::ensureFontLoaded();
+}
 
 }  // namespace marrowfen::Views
