@@ -106,6 +106,15 @@ private slots:
             << CleanupTexts::ollamaRemove("llama3:8b", 4'700'000'000, english) << "Remove this model?"
             << "llama3:8b \u00B7 4.7 GB" << std::optional<QString>() << "Runs `ollama rm llama3:8b`. You can pull it again."
             << "Remove";
+        // Names are data: the note's Markdown escapes them, so they render as themselves.
+        QTest::addRow("delete backup, name with markup characters")
+            << CleanupTexts::deleteBackup("a*b_c<i>", 2'000'000'000, nullopt, english) << "Delete this backup?"
+            << "a*b_c<i> \u00B7 2 GB" << std::optional<QString>()
+            << "You won't be able to restore a\\*b\\_c\\<i\\> from it anymore. Other backups stay." << "Delete backup";
+        QTest::addRow("ollama remove, name with a backtick")
+            << CleanupTexts::ollamaRemove("we`ird", 1'000'000'000, english) << "Remove this model?"
+            << "we`ird \u00B7 1 GB" << std::optional<QString>() << "Runs ``ollama rm we`ird``. You can pull it again."
+            << "Remove";
     }
     void cards() {
         QFETCH(Card, card);
@@ -136,6 +145,9 @@ private slots:
                                     << "It has 1 uncommitted change, which will be lost. " + base;
         QTest::addRow("two changes") << false << std::optional<int>(2) << std::optional<std::string>("app")
                                      << "It has 2 uncommitted changes, which will be lost. " + base;
+        QTest::addRow("repository name with markup characters")
+            << false << std::optional<int>(0) << std::optional<std::string>("my_repo*")
+            << "Runs `git worktree remove`. The branch and its commits stay in my\\_repo\\*.";
         QTest::addRow("no repository name")
             << false << std::optional<int>(0) << std::optional<std::string>()
             << "Runs `git worktree remove`. The branch and its commits stay in the repository.";
@@ -153,6 +165,8 @@ private slots:
                  "Runs `npm cache clean --force`. Packages download again when needed.");
         QCOMPARE(CleanupTexts::cleanupNote(emptyingEntry(), "~/.cache/pip"),
                  "Permanently deletes everything inside ~/.cache/pip. Packages download again when needed.");
+        QCOMPARE(CleanupTexts::cleanupNote(emptyingEntry(), "~/a*b_c<i>"),
+                 "Permanently deletes everything inside ~/a\\*b\\_c\\<i\\>. Packages download again when needed.");
     }
 
     void successWording_data() {

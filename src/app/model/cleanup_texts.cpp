@@ -1,6 +1,7 @@
 #include "app/model/cleanup_texts.h"
 
 #include "app/model/locale_format.h"
+#include "app/model/note_markup.h"
 #include "core/dev_tools.h"
 #include "core/paths.h"
 
@@ -35,7 +36,8 @@ Card deleteBackup(const QString& deviceName, int64_t size, const std::optional<Q
     std::optional<QString> detail;
     if (lastBackedUp) detail = QStringLiteral("Last backed up ") + *lastBackedUp;
     return {QStringLiteral("Delete this backup?"), sized(deviceName, size, locale), detail,
-            QStringLiteral("You won't be able to restore ") + deviceName + QStringLiteral(" from it anymore. Other backups stay."),
+            QStringLiteral("You won't be able to restore ") + NoteMarkup::literal(deviceName) +
+                QStringLiteral(" from it anymore. Other backups stay."),
             QStringLiteral("Delete backup")};
 }
 
@@ -74,14 +76,16 @@ Card dockerVolumesPrune(int64_t reclaimable, const QLocale& locale) {
 
 Card ollamaRemove(const QString& modelName, int64_t size, const QLocale& locale) {
     return {QStringLiteral("Remove this model?"), sized(modelName, size, locale), std::nullopt,
-            QStringLiteral("Runs `ollama rm ") + modelName + QStringLiteral("`. You can pull it again."),
+            QStringLiteral("Runs ") + NoteMarkup::code(QStringLiteral("ollama rm ") + modelName) +
+                QStringLiteral(". You can pull it again."),
             QStringLiteral("Remove")};
 }
 
 QString worktreeNote(bool isOrphaned, std::optional<int> uncommittedChanges,
                      const std::optional<std::string>& repository) {
     if (isOrphaned) return QStringLiteral("Its repository no longer knows about it, so the folder is simply deleted.");
-    const QString repo = repository ? QString::fromStdString(*repository) : QStringLiteral("the repository");
+    const QString repo =
+        repository ? NoteMarkup::literal(QString::fromStdString(*repository)) : QStringLiteral("the repository");
     const QString base = QStringLiteral("Runs `git worktree remove`. The branch and its commits stay in ") + repo +
                          QStringLiteral(".");
     if (!uncommittedChanges)
@@ -96,8 +100,10 @@ QString worktreeNote(bool isOrphaned, std::optional<int> uncommittedChanges,
 QString cleanupNote(const CleanupTarget& target, const QString& displayedFoundPath) {
     const QString advice = QString::fromStdString(target.advice);
     if (const auto line = target.commandLine())
-        return QStringLiteral("Runs `") + QString::fromStdString(*line) + QStringLiteral("`. ") + advice;
-    return QStringLiteral("Permanently deletes everything inside ") + displayedFoundPath + QStringLiteral(". ") + advice;
+        return QStringLiteral("Runs ") + NoteMarkup::code(QString::fromStdString(*line)) + QStringLiteral(". ") +
+               NoteMarkup::literal(advice);
+    return QStringLiteral("Permanently deletes everything inside ") + NoteMarkup::literal(displayedFoundPath) +
+           QStringLiteral(". ") + NoteMarkup::literal(advice);
 }
 
 QString success(const QString& label, std::optional<int64_t> freed, std::optional<int64_t> estimate,
