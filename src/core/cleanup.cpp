@@ -3,13 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "core/paths.h"
+#include "platform/mount_identity.h"
 #include "platform/no_follow.h"
 
 namespace marrowfen::Cleanup {
@@ -20,24 +20,8 @@ std::string errorText(int error) { return std::strerror(error); }
 
 constexpr std::string_view anotherFileSystem = "is another file system";
 
-// The file system and mount an open descriptor lies on; a bind mount of the same file system
-// differs by mount id. Nothing when the kernel cannot say.
-struct Mount {
-    dev_t device = 0;
-    uint64_t id = 0;  // 0 when the kernel reports no mount ids
-    bool same(const Mount& other) const {
-        return device == other.device && (id == 0 || other.id == 0 || id == other.id);
-    }
-};
-
-std::optional<Mount> mountOf(int fd) {
-    struct statx st {};
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &st) == 0)
-        return Mount{makedev(st.stx_dev_major, st.stx_dev_minor), (st.stx_mask & STATX_MNT_ID) ? st.stx_mnt_id : 0};
-    struct stat plain {};
-    if (::fstat(fd, &plain) == 0) return Mount{plain.st_dev, 0};
-    return std::nullopt;
-}
+using Platform::MountIdentity;
+using Platform::mountOf;
 
 // Removes entries below one descriptor without following links; counts what went.
 class Remover {
@@ -45,7 +29,7 @@ public:
     // `mount`: the mount the deletion stays on. The scan never entered a file system mounted
     // inside the target, so what lies there was never shown and is never deleted; the mount
     // point itself could not be removed anyway.
-    Remover(std::string home, std::optional<Mount> mount) : home_(std::move(home)), mount_(mount) {}
+    Remover(std::string home, std::optional<MountIdentity> mount) : home_(std::move(home)), mount_(mount) {}
 
     size_t removed = 0;
     std::optional<CleanupFailure> failure;
@@ -68,7 +52,7 @@ public:
             return fail(ESTALE, path);
         }
         const auto here = mountOf(fd);
-        if (!here || !mount_ || !here->same(*mount_)) {
+        if (!here || !mount_ || !here->sameMount(*mount_)) {
             const int error = here && mount_ ? EXDEV : EIO;
             ::close(fd);
             return fail(error, path);
@@ -135,7 +119,7 @@ public:
 
 private:
     std::string home_;
-    std::optional<Mount> mount_;
+    std::optional<MountIdentity> mount_;
 };
 
 // A failure of the walk to the target: a link on the way is a refusal, the rest as removals.

@@ -7,6 +7,7 @@
 
 #include "core/paths.h"
 #include "platform/home_locations.h"
+#include "platform/path_text.h"
 
 namespace marrowfen {
 
@@ -80,23 +81,7 @@ DeletionGuard::DeletionGuard(std::string_view home) : home_(dropDataVolume(home)
 }
 
 std::optional<std::string> DeletionGuard::normalForm(std::string_view path) {
-    const std::string logical = dropDataVolume(path);
-    if (logical.empty() || logical.front() != '/') return std::nullopt;
-    // No file name holds a NUL; the system would end the path there and name another place.
-    if (logical.find('\0') != std::string::npos) return std::nullopt;
-    std::string out;
-    size_t start = 1;
-    while (start <= logical.size()) {
-        size_t slash = logical.find('/', start);
-        if (slash == std::string::npos) slash = logical.size();
-        const std::string_view piece = std::string_view(logical).substr(start, slash - start);
-        start = slash + 1;
-        if (piece.empty() || piece == ".") continue;
-        if (piece == "..") return std::nullopt;
-        out.push_back('/');
-        out.append(piece);
-    }
-    return out.empty() ? std::string("/") : out;
+    return Platform::foldedAbsolute(dropDataVolume(path));
 }
 
 std::optional<std::string_view> DeletionGuard::check(std::string_view path, Options options) const {

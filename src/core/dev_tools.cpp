@@ -5,6 +5,7 @@
 
 #include "core/home_place.h"
 #include "core/paths.h"
+#include "platform/split.h"
 
 namespace marrowfen {
 
@@ -31,18 +32,6 @@ CleanupTarget entry(std::string id, std::string title, std::string advice, std::
 
 CleanupTarget::Command run(std::string tool, std::vector<std::string> arguments) {
     return CleanupTarget::Command{std::move(tool), std::move(arguments)};
-}
-
-std::vector<std::string> splitNonEmpty(std::string_view text, char separator) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) end = text.size();
-        if (end > start) pieces.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
 }
 
 }  // namespace
@@ -155,13 +144,13 @@ std::vector<HuggingFaceItem> huggingFace(const Snapshot& in, std::string_view ho
 }
 
 std::string HuggingFaceItem::name() const {
-    const auto pieces = splitNonEmpty(repo, '/');
+    const auto pieces = Platform::splitNonEmpty<std::string>(repo, '/');
     return pieces.empty() ? repo : pieces.back();
 }
 
 std::optional<std::string> HuggingFaceItem::owner() const {
     if (repo.find('/') == std::string::npos) return std::nullopt;
-    auto pieces = splitNonEmpty(repo, '/');
+    auto pieces = Platform::splitNonEmpty<std::string>(repo, '/');
     if (!pieces.empty()) pieces.pop_back();
     std::string out;
     for (size_t i = 0; i < pieces.size(); ++i) {

@@ -1,4 +1,3 @@
-#include "platform/path_pieces.h"
 #include "core/git_worktrees.h"
 
 #include <fcntl.h>
@@ -12,6 +11,7 @@
 
 #include "core/paths.h"
 #include "platform/home_locations.h"
+#include "platform/split.h"
 #include "platform/utf8.h"
 
 namespace marrowfen {
@@ -83,7 +83,7 @@ std::string standardise(std::string_view path) {
         expanded = Platform::homeFolder() + expanded.substr(1);
     const bool absolute = !expanded.empty() && expanded.front() == '/';
     std::vector<std::string> out;
-    for (auto& part : Platform::pathPieces(expanded)) {
+    for (auto& part : Platform::splitNonEmpty<std::string>(expanded, '/')) {
         if (part == ".") continue;
         if (part == "..") {
             if (!out.empty() && out.back() != "..") {
@@ -103,7 +103,7 @@ std::string standardise(std::string_view path) {
 std::string resolveAndStandardise(const std::string& path) {
     const std::string standard = standardise(path);
     if (standard.empty() || standard.front() != '/') return standard;
-    std::vector<std::string> parts = Platform::pathPieces(standard);
+    std::vector<std::string> parts = Platform::splitNonEmpty<std::string>(standard, '/');
     for (size_t keep = parts.size() + 1; keep-- > 0;) {
         const std::string prefix = joinPieces(parts, keep, true);
         char resolved[PATH_MAX];
@@ -183,7 +183,7 @@ std::optional<GitWorktree> inspect(const std::string& path, int64_t size) {
     if (!gitdir) return std::nullopt;
 
     // Only "<repo>/.git/worktrees/<id>": submodules and other link files are not worktrees.
-    const auto parts = Platform::pathPieces(*gitdir);
+    const auto parts = Platform::splitNonEmpty<std::string>(*gitdir, '/');
     const size_t n = parts.size();
     if (n < 3 || parts[n - 2] != "worktrees" || parts[n - 3] != ".git") return std::nullopt;
 

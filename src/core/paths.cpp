@@ -2,15 +2,6 @@
 
 namespace marrowfen::Paths {
 
-std::string join(std::string_view parent, std::string_view name) {
-    std::string out;
-    out.reserve(parent.size() + 1 + name.size());  // once per folder of a scan: one allocation
-    out.append(parent);
-    if (out.empty() || out.back() != '/') out.push_back('/');
-    out.append(name);
-    return out;
-}
-
 std::string logical(std::string_view path) {
     if (path.starts_with(dataVolume)) {
         std::string rest(path.substr(dataVolume.size()));

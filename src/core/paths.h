@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/path_text.h"
+
 namespace marrowfen::Paths {
 
 // Mount point of the other platform's data volume. No Linux path starts with it, so the
@@ -10,7 +12,7 @@ namespace marrowfen::Paths {
 inline constexpr std::string_view dataVolume = "/System/Volumes/Data";
 
 // parent + "/" + name, with no second slash when parent already ends in "/".
-std::string join(std::string_view parent, std::string_view name);
+inline std::string join(std::string_view parent, std::string_view name) { return Platform::joinPath(parent, name); }
 
 // The path without the data-volume prefix; "/" when nothing is left.
 std::string logical(std::string_view path);

@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "core/saturating.h"
 #include "core/snapshot.h"
+#include "platform/split.h"
 
 namespace marrowfen {
 
@@ -29,15 +30,7 @@ std::optional<std::vector<std::string_view>> Snapshot::components(const std::str
             return std::nullopt;
         rest = std::string_view(resolved).substr(rootName.size() + 1);
     }
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (start <= rest.size()) {
-        size_t slash = rest.find('/', start);
-        if (slash == std::string_view::npos) slash = rest.size();
-        if (slash > start) parts.push_back(rest.substr(start, slash - start));
-        start = slash + 1;
-    }
-    return parts;
+    return Platform::splitNonEmpty(rest, '/');
 }
 
 namespace {

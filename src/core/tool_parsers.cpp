@@ -6,22 +6,12 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/split.h"
+
 
 namespace marrowfen::DevTools {
 
 namespace {
-
-std::vector<std::string_view> nonEmptyLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        if (end > start) lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -144,7 +134,7 @@ std::optional<int64_t> parseSize(std::string_view text) {
 
 std::vector<DockerUsage> parseDockerDF(std::string_view output) {
     std::vector<DockerUsage> rows;
-    for (std::string_view line : nonEmptyLines(output)) {
+    for (std::string_view line : Platform::splitNonEmpty(output, '\n')) {
         const auto json = nlohmann::json::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
         if (!json.is_object()) continue;
         const char* keys[] = {"Type", "TotalCount", "Active", "Size", "Reclaimable"};
@@ -166,7 +156,7 @@ std::vector<DockerUsage> parseDockerDF(std::string_view output) {
 }
 
 std::vector<OllamaModel> parseOllamaList(std::string_view output) {
-    const auto lines = nonEmptyLines(output);
+    const auto lines = Platform::splitNonEmpty(output, '\n');
     std::vector<OllamaModel> models;
     if (lines.size() < 2) return models;
     for (size_t i = 1; i < lines.size(); ++i) {  // the first line is the column header

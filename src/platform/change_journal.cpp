@@ -6,7 +6,6 @@
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +26,8 @@
 #include <vector>
 
 #include "platform/home_locations.h"
+#include "platform/mount_identity.h"
+#include "platform/path_text.h"
 #include "platform/volume_name.h"
 
 namespace marrowfen {
@@ -47,13 +48,6 @@ constexpr int batchMilliseconds = 20;
 
 std::string withoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-std::string join(const std::string& parent, std::string_view name) {
-    std::string path = parent;
-    if (path.empty() || path.back() != '/') path += '/';
-    path += name;
     return path;
 }
 
@@ -220,7 +214,7 @@ struct ChangeJournal::Run {
             it = watches.find(it->second.parent);
         }
         std::string path = *names.back();
-        for (auto name = names.rbegin() + 1; name != names.rend(); ++name) path = join(path, **name);
+        for (auto name = names.rbegin() + 1; name != names.rend(); ++name) path = Platform::joinPath(path, **name);
         return path;
     }
 
@@ -297,8 +291,7 @@ struct ChangeJournal::Run {
                   STATX_TYPE | STATX_MNT_ID, &info) != 0)
             return std::nullopt;
         if (!S_ISDIR(info.stx_mode)) return std::nullopt;
-        const Platform::MountIdentity mount{makedev(info.stx_dev_major, info.stx_dev_minor),
-                                            (info.stx_mask & STATX_MNT_ID) ? info.stx_mnt_id : 0};
+        const Platform::MountIdentity mount = Platform::mountIdentity(info);
         if (mount.sameMount(parentMount)) return parentMount;
         for (const Platform::ScopeMount& scope : scopeMounts)
             if (scope.path == path && mount.sameMount(scope.mount)) return mount;
@@ -346,7 +339,7 @@ struct ChangeJournal::Run {
                 const std::string_view entryName = entry->d_name;
                 if (entryName == "." || entryName == "..") continue;
                 if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
-                std::string child = join(folder, entryName);
+                std::string child = Platform::joinPath(folder, entryName);
                 const auto mount = entered(dirfd(dir), entry->d_name, child, parentMount);
                 if (!mount) continue;
                 enqueue(queue, wd, entryName, child, *mount);
@@ -409,7 +402,7 @@ struct ChangeJournal::Run {
             return;
         }
         const std::string_view name = event.name;
-        const std::string child = join(folder, name);
+        const std::string child = Platform::joinPath(folder, name);
         record(folder, false);
         if (event.mask & IN_ISDIR) {
             if (event.mask & (IN_MOVED_FROM | IN_DELETE)) {
@@ -487,11 +480,11 @@ struct ChangeJournal::Run {
             const std::string_view entryName = entry->d_name;
             if (entryName == "." || entryName == ".." || watched.contains(entryName)) continue;
             if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
-            if (const auto mount = entered(dirfd(dir), entry->d_name, join(folder, entryName), parentMount))
+            if (const auto mount = entered(dirfd(dir), entry->d_name, Platform::joinPath(folder, entryName), parentMount))
                 missing.emplace_back(entryName, *mount);
         }
         closedir(dir);
-        for (const auto& [name, mount] : missing) watchTree(wd, name, join(folder, name), mount);
+        for (const auto& [name, mount] : missing) watchTree(wd, name, Platform::joinPath(folder, name), mount);
     }
 
     // --- mounts (watcher thread) ---
@@ -610,8 +603,7 @@ struct ChangeJournal::Run {
         struct statx info {};
         if (statx(AT_FDCWD, root.c_str(), AT_STATX_DONT_SYNC, STATX_TYPE | STATX_MNT_ID, &info) == 0 &&
             S_ISDIR(info.stx_mode)) {
-            rootMount = {makedev(info.stx_dev_major, info.stx_dev_minor),
-                         (info.stx_mask & STATX_MNT_ID) ? info.stx_mnt_id : 0};
+            rootMount = Platform::mountIdentity(info);
             if (char resolved[PATH_MAX]; realpath(root.c_str(), resolved)) realRoot = resolved;
             mountPoints = readMountTable();
             scopeMounts = Platform::mountsOnTheWay(root, home);

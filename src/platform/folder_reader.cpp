@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,10 +22,6 @@ constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_MT
 constexpr int kStatxFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC;
 constexpr size_t kBufferSize = 256 * 1024;
 
-MountIdentity identityOf(const struct statx& st) {
-    return {makedev(st.stx_dev_major, st.stx_dev_minor), (st.stx_mask & STATX_MNT_ID) ? st.stx_mnt_id : 0};
-}
-
 bool isDot(const char* name) { return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')); }
 
 class LinuxFolderReader final : public FolderReader {
@@ -41,7 +36,7 @@ public:
             ::close(fd);
             return {};
         }
-        return {fd, identityOf(st)};
+        return {fd, mountIdentity(st)};
     }
 
     int openChild(int parentFd, const char* name) override {
@@ -83,7 +78,7 @@ private:
         const mode_t mode = st.stx_mode;
         if (S_ISDIR(mode)) {
             entry.type = FolderEntry::Type::Directory;
-            entry.mount = identityOf(st);
+            entry.mount = mountIdentity(st);
             return entry;
         }
         entry.type = S_ISREG(mode) ? FolderEntry::Type::File

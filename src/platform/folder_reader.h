@@ -5,20 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/mount_identity.h"
+
 namespace marrowfen::Platform {
-
-// Where a folder lives: a folder entry whose identity differs from the scan root's is on another
-// file system or mount (bind mounts included) and is not entered.
-struct MountIdentity {
-    uint64_t device = 0;
-    uint64_t mountId = 0;   // 0 when the kernel does not report mount ids
-    friend bool operator==(const MountIdentity&, const MountIdentity&) = default;
-
-    // Same file system and, when both mount ids are known, the same mount.
-    bool sameMount(const MountIdentity& other) const {
-        return device == other.device && (mountId == 0 || other.mountId == 0 || mountId == other.mountId);
-    }
-};
 
 // One record of a folder listing ("." and ".." are never reported).
 struct FolderEntry {
@@ -27,7 +16,7 @@ struct FolderEntry {
     std::string_view name;      // valid until the next readBatch on the same reader
     Type type = Type::Other;
     bool failed = false;        // the entry's attributes could not be read: ignore it
-    MountIdentity mount;        // folders only
+    MountIdentity mount;        // folders only: one whose mount differs from the root's is not entered
     uint32_t linkCount = 1;
     int64_t allocated = 0;      // bytes actually allocated (blocks x 512)
     int64_t modifiedSeconds = 0;

@@ -1,4 +1,3 @@
-#include "platform/path_pieces.h"
 #include "platform/no_follow.h"
 
 #include <fcntl.h>
@@ -7,6 +6,8 @@
 
 #include <cerrno>
 #include <vector>
+
+#include "platform/split.h"
 
 namespace marrowfen::Platform::NoFollow {
 
@@ -41,7 +42,7 @@ int openChild(int dir, const std::string& name, int access) {
 // Walks the first `count` components; returns the descriptor or -1 (errno, failedAt set).
 int walk(const std::vector<std::string>& parts, size_t count, std::string_view trusted, std::string* failedAt) {
     // Start at the trusted folder when the walk goes through it, else at "/".
-    const std::vector<std::string> trustedParts = Platform::pathPieces(trusted);
+    const std::vector<std::string> trustedParts = Platform::splitNonEmpty<std::string>(trusted, '/');
     size_t start = 0;
     int fd = -1;
     if (!trusted.empty() && trusted.front() == '/' && !trustedParts.empty() && trustedParts.size() <= count) {
@@ -81,7 +82,7 @@ int walk(const std::vector<std::string>& parts, size_t count, std::string_view t
 
 Parent openParent(std::string_view path, std::string_view trusted) {
     Parent out;
-    const auto parts = Platform::pathPieces(path);
+    const auto parts = Platform::splitNonEmpty<std::string>(path, '/');
     if (path.empty() || path.front() != '/' || parts.empty()) {
         out.error = EINVAL;
         out.failedAt = std::string(path);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <climits>
 #include <cstdlib>
@@ -13,6 +12,8 @@
 #include <unordered_map>
 
 #include "platform/home_locations.h"
+#include "platform/path_text.h"
+#include "platform/split.h"
 #include "platform/volume_name.h"
 
 namespace marrowfen::Platform {
@@ -31,19 +32,12 @@ std::optional<MountIdentity> identityOf(const std::string& path) {
                 STATX_TYPE | STATX_MNT_ID, &st) != 0 ||
         !S_ISDIR(st.stx_mode))
         return std::nullopt;
-    return MountIdentity{makedev(st.stx_dev_major, st.stx_dev_minor), (st.stx_mask & STATX_MNT_ID) ? st.stx_mnt_id : 0};
+    return mountIdentity(st);
 }
 
 bool isMountPoint(const MountIdentity& folder, const MountIdentity& parent) {
     if (folder.mountId != 0 && parent.mountId != 0) return folder.mountId != parent.mountId;
     return folder.device != parent.device;
-}
-
-std::string joined(const std::string& parent, std::string_view name) {
-    std::string path = parent;
-    if (path.empty() || path.back() != '/') path += '/';
-    path += name;
-    return path;
 }
 
 }  // namespace
@@ -70,14 +64,9 @@ std::vector<ScopeMount> mountsOnTheWay(const std::string& root, const std::strin
     std::string real = base;
     std::string scanPath = root;
     const std::string_view rest = std::string_view(*realHome).substr(base == "/" ? 1 : base.size() + 1);
-    for (size_t start = 0; start < rest.size();) {
-        size_t end = rest.find('/', start);
-        if (end == std::string_view::npos) end = rest.size();
-        const std::string_view name = rest.substr(start, end - start);
-        start = end + 1;
-        if (name.empty()) continue;
-        real = joined(real, name);
-        scanPath = joined(scanPath, name);
+    for (const std::string_view name : splitNonEmpty(rest, '/')) {
+        real = joinPath(real, name);
+        scanPath = joinPath(scanPath, name);
         const std::optional<MountIdentity> identity = identityOf(real);
         if (!identity) return {};
         if (isMountPoint(*identity, previous)) mountPoints.push_back({scanPath, *identity});

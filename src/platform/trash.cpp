@@ -12,6 +12,7 @@
 
 #include "platform/home_locations.h"
 #include "platform/no_follow.h"
+#include "platform/path_text.h"
 #include "platform/write_all.h"
 
 namespace marrowfen::Platform {
@@ -92,24 +93,6 @@ std::string candidate(const std::string& name, int attempt) {
     return cut(stem, room - number.size() - extension.size()) + number + extension;
 }
 
-// The path with repeated slashes and "." folded; empty when it is not absolute or holds "..".
-std::string plainAbsolute(std::string_view path) {
-    if (path.empty() || path.front() != '/' || path.find('\0') != std::string_view::npos) return {};
-    std::string out;
-    size_t start = 1;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string_view::npos) slash = path.size();
-        const std::string_view piece = path.substr(start, slash - start);
-        start = slash + 1;
-        if (piece.empty() || piece == ".") continue;
-        if (piece == "..") return {};
-        out.push_back('/');
-        out.append(piece);
-    }
-    return out;
-}
-
 }  // namespace
 
 Trash::Trash(std::string folder, std::string trusted) : folder_(std::move(folder)), trusted_(std::move(trusted)) {}
@@ -117,18 +100,16 @@ Trash::Trash(std::string folder, std::string trusted) : folder_(std::move(folder
 Trash Trash::forHome(std::string_view home) {
     // The same folder the location table gives everywhere else (emptying, measuring, the
     // guard), so a move and an emptying never disagree about where the Trash is.
-    std::string folder(home);
-    if (folder.empty() || folder.back() != '/') folder.push_back('/');
-    folder += mapHomeRelative(".Trash", home);
-    return Trash(std::move(folder), std::string(home));
+    return Trash(joinPath(home, mapHomeRelative(".Trash", home)), std::string(home));
 }
 
 std::string Trash::filesFolder() const { return folder_ + "/files"; }
 std::string Trash::infoFolder() const { return folder_ + "/info"; }
 
 Trash::Result Trash::moveToTrash(std::string_view path) const {
-    const std::string item = plainAbsolute(path);
-    if (item.empty()) return failure(EINVAL, std::string(path) + " isn't a plain absolute path");
+    const std::optional<std::string> folded = foldedAbsolute(path);
+    if (!folded || *folded == "/") return failure(EINVAL, std::string(path) + " isn't a plain absolute path");
+    const std::string& item = *folded;
 
     if (!makeFolders(filesFolder()) || !makeFolders(infoFolder())) return failure(errno, describe("Couldn't create the Trash", errno));
     Fd trash(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

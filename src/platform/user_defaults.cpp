@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/atomic_file.h"
+#include "platform/path_text.h"
 
 namespace marrowfen::Platform {
 
@@ -25,13 +26,6 @@ struct UserDefaultsState {
 };
 
 namespace {
-
-std::string joinPath(const std::string& folder, std::string_view name) {
-    std::string out = folder;
-    if (out.empty() || out.back() != '/') out.push_back('/');
-    out.append(name);
-    return out;
-}
 
 // Reads the whole file. nullopt with errno set on failure.
 std::optional<std::string> readFile(const std::string& path) {

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/mount_identity.h"
+#include "platform/split.h"
+
 namespace marrowfen::Platform {
 
 namespace {
@@ -72,12 +75,8 @@ std::string readFile(const char* path) {
 
 std::vector<MountRecord> parseMountInfo(std::string_view text) {
     std::vector<MountRecord> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::istringstream line{std::string(text.substr(start, end - start))};
-        start = end + 1;
+    for (const std::string_view entry : splitNonEmpty(text, '\n')) {
+        std::istringstream line{std::string(entry)};
         // id parent major:minor root mount-point options [optional fields...] - type source super-options
         std::string id, parent, device, root, mountPoint, field;
         if (!(line >> id >> parent >> device >> root >> mountPoint)) continue;
@@ -133,12 +132,13 @@ std::string volumeName(const std::string& path) {
     struct statx st {};
     if (mounts.empty() || ::statx(AT_FDCWD, path.c_str(), AT_STATX_DONT_SYNC, STATX_MNT_ID, &st) != 0) return path;
     const MountRecord* match = nullptr;
-    if (st.stx_mask & STATX_MNT_ID) {
+    const MountIdentity here = mountIdentity(st);
+    if (here.mountId != 0) {
         for (const MountRecord& m : mounts)
-            if (m.id == st.stx_mnt_id) match = &m;
+            if (m.id == here.mountId) match = &m;
     } else {
         // Without mount ids: the last-mounted entry of the same device whose mount point holds the path.
-        const uint64_t device = makedev(st.stx_dev_major, st.stx_dev_minor);
+        const uint64_t device = here.device;
         const std::string real = realPath(path).value_or(path);
         for (const MountRecord& m : mounts) {
             const bool holds = m.mountPoint == "/" || real == m.mountPoint || real.starts_with(m.mountPoint + "/");
