@@ -204,6 +204,41 @@ private slots:
         QVERIFY(a.id != b.id);
     }
 
+    void confirmationCardActsOnceWithItselfCleared() {
+        ConfirmationCard card;
+        QSignalSpy changed(&card, &ConfirmationCard::changed);
+        card.confirm();
+        card.cancel();
+        QCOMPARE(changed.count(), 0);  // nothing showing: nothing to do
+        QVERIFY(!card.active() && card.title().isEmpty() && !card.hasDetail());
+
+        int runs = 0;
+        Confirmation first;
+        first.title = QStringLiteral("Delete permanently?");
+        first.detail = QStringLiteral("~/big.iso");
+        first.perform = [&] {
+            ++runs;
+            QVERIFY(!card.active());  // the action runs with the card already gone...
+            Confirmation next;
+            next.title = QStringLiteral("Empty the Trash?");
+            card.show(next);  // ...and may show one of its own
+        };
+        card.show(first);
+        QVERIFY(card.active() && card.hasDetail());
+        QCOMPARE(card.detail(), QStringLiteral("~/big.iso"));
+        QVERIFY(!card.id().isEmpty());
+        card.confirm();
+        QCOMPARE(runs, 1);
+        QCOMPARE(card.title(), QStringLiteral("Empty the Trash?"));
+        QVERIFY(!card.hasDetail());
+
+        card.cancel();  // clears without acting
+        QVERIFY(!card.active());
+        card.confirm();
+        QCOMPARE(runs, 1);
+        QCOMPARE(changed.count(), 4);  // shown, cleared, shown by the action, cancelled
+    }
+
     void runningCleanups() {
         ModelHarness h;
         AppModel& m = *h.model;
