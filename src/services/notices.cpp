@@ -41,7 +41,7 @@ Notices::Card Notices::content() const {
 }
 
 void Notices::start() {
-    if (started_) return;
+    if (started_ || !deps_.clock) return;
     started_ = true;
     startTimer_ = deps_.clock->singleShot(startDelay, [this] { refresh(); });
     dailyTimer_ = deps_.clock->repeating(dailyInterval, 0, [this] { refresh(); });
@@ -92,7 +92,7 @@ void Notices::dismiss() {
             std::vector<std::string> stored;
             stored.reserve(size_t(sorted.size()));
             for (const QString& id : sorted) stored.push_back(id.toStdString());
-            deps_.defaults->set(seenKey, std::move(stored));
+            if (deps_.defaults) deps_.defaults->set(seenKey, std::move(stored));
         }
     }
     hideAndRefreshLater();
@@ -113,15 +113,17 @@ void Notices::openLink() {
 
 void Notices::hideAndRefreshLater() {
     show(std::nullopt);
+    if (!deps_.clock) return;
     delayedRefresh_ = deps_.clock->singleShot(dismissDelay, [this] { refresh(); });
 }
 
 QString Notices::today() const {
-    return localDay(deps_.clock->now());
+    return localDay(deps_.clock ? deps_.clock->now() : Date::now());
 }
 
 QSet<QString> Notices::seen() const {
     QSet<QString> out;
+    if (!deps_.defaults) return out;
     if (auto stored = deps_.defaults->stringList(seenKey))
         for (const std::string& id : *stored) out.insert(QString::fromStdString(id));
     return out;

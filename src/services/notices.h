@@ -89,6 +89,10 @@ public:
     // The message's link button: opens the link (http and https only), then closes the notice.
     Q_INVOKABLE void openLink();
 
+    // Puts `notice` on screen at once (none hides it), without storing anything: the
+    // controller's own step, and how the gallery and view tests stage a notice.
+    void show(std::optional<Notice> notice);
+
     const std::optional<Notice>& current() const { return current_; }
     bool showing() const { return current_.has_value(); }
     QString title() const { return content().title; }
@@ -108,7 +112,6 @@ signals:
     void currentChanged();
 
 private:
-    void show(std::optional<Notice> notice);
     void hideAndRefreshLater();
     void showNextMessage();
     Card content() const;

@@ -22,6 +22,9 @@ inline constexpr Shot shots[] = {
     {"IconButtons", "rest", 240, 60},
     {"IconButtons", "hovered", 240, 60},
     {"Logo", "sizes", 460, 180},
+    {"Notices", "message", 460, 700},
+    {"Notices", "link", 460, 700},
+    {"Notices", "question", 460, 700},
 };
 
 }  // namespace marrowfen::Gallery

@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Layouts
+import Marrowfen
+import QuenbyTheme
+import AppServices
+
+// The notice card over a stand-in of the panel's main page: a feed message without a link,
+// one with a link, and the usage question.
+Item {
+    id: scene
+    required property string variant
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.canvas
+        border.width: 1
+        border.color: Theme.border
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 14
+
+        Wordmark {}
+
+        ColumnLayout {
+            spacing: 6
+            Text {
+                text: "45.2 GB"
+                textFormat: Text.PlainText
+                font: Theme.display(40)
+                color: Theme.ink
+            }
+            Text {
+                text: "free of 494.4 GB"
+                textFormat: Text.PlainText
+                font: Theme.font(13)
+                color: Theme.secondary
+            }
+            UsageBar { Layout.fillWidth: true; fraction: 0.91; color: Theme.ink }
+        }
+
+        SectionLabel { title: "What grew" }
+        Card {
+            Layout.fillWidth: true
+            Repeater {
+                model: ["~/Downloads", "~/.cache/pip", "~/Projects/site/node_modules", "~/Videos", "~/.local/share/Trash"]
+                delegate: ColumnLayout {
+                    required property string modelData
+                    required property int index
+                    Layout.fillWidth: true
+                    spacing: 0
+                    RowDivider { Layout.fillWidth: true; visible: index > 0 }
+                    Text {
+                        Layout.margins: 12
+                        text: modelData
+                        textFormat: Text.PlainText
+                        font: Theme.font(13)
+                        color: Theme.ink
+                    }
+                }
+            }
+        }
+        Item { Layout.fillHeight: true }
+    }
+
+    NoticeHost {
+        anchors.fill: parent
+        animated: false
+    }
+
+    Component.onCompleted: {
+        if (variant === "question")
+            NoticeStage.showUsageQuestion()
+        else if (variant === "link")
+            NoticeStage.showMessage("Marrowfen 1.3 is out",
+                                    "Scans of the whole disk are twice as fast, and the Developer tab now finds Gradle caches.",
+                                    "See what's new", "https://example.org/marrowfen/1.3")
+        else
+            NoticeStage.showMessage("Scheduled maintenance",
+                                    "The update server is down for maintenance on Sunday morning. Checks made then will try again later.")
+    }
+    Component.onDestruction: NoticeStage.clear()
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QuenbyTheme
+import QuenbyUI
+
+// The kit's square symbol button: the symbol at 13 pt medium, centred in a `size` square that
+// turns Theme.button under the pointer. Colour `tint` when one is given, else
+// Theme.secondary; disabled: Theme.tertiary at 0.6, no hover look, no clicks. `help` is its
+// tool tip, shown as it stands.
+Button {
+    id: control
+
+    property string symbol
+    property string help
+    property real size: 22
+    // Unset means no tint.
+    property var tint: undefined
+
+    implicitWidth: size
+    implicitHeight: size
+    padding: 0
+    horizontalPadding: 0
+    verticalPadding: 0
+    hoverEnabled: true
+    font: KitSymbols.font(13, Font.Medium)
+
+    contentItem: Text {
+        text: KitSymbols.glyph(control.symbol)
+        textFormat: Text.PlainText
+        font: control.font
+        color: !control.enabled ? Qt.alpha(Theme.tertiary, 0.6)
+             : control.tint !== undefined ? control.tint : Theme.secondary
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: Rectangle {
+        radius: 7
+        color: control.hovered && control.enabled ? Theme.button : "transparent"
+    }
+
+    ToolTip {
+        visible: control.hovered && control.help !== ""
+        delay: 600
+        padding: 6
+        contentItem: Text {
+            text: control.help
+            textFormat: Text.PlainText
+            font: Theme.font(12)
+            color: Theme.ink
+        }
+        background: Rectangle {
+            radius: 6
+            color: Theme.card
+            border.width: 1
+            border.color: Theme.border
+        }
+    }
+}

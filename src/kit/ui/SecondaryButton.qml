@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QuenbyTheme
+
+// The kit's secondary button: one line of 12.5-pt medium Theme.ink on a radius-8 Theme.button
+// fill, padded 12 by 7. Without `fullWidth` it is always as wide as its title (a layout never
+// squeezes it); with it, it takes the offered width and its title may elide. Dims to 0.7
+// while pressed and to 0.4 when disabled.
+Button {
+    id: control
+
+    property bool fullWidth: false
+
+    Layout.fillWidth: fullWidth
+    Layout.minimumWidth: fullWidth ? -1 : implicitWidth
+    Layout.maximumWidth: fullWidth ? Number.POSITIVE_INFINITY : implicitWidth
+    font: Theme.font(12.5, Font.Medium)
+    leftPadding: 12
+    rightPadding: 12
+    topPadding: 7
+    bottomPadding: 7
+    opacity: enabled ? (down ? 0.7 : 1) : 0.4
+
+    contentItem: Text {
+        text: control.text
+        textFormat: Text.PlainText
+        font: control.font
+        color: Theme.ink
+        maximumLineCount: 1
+        wrapMode: Text.NoWrap
+        elide: control.fullWidth ? Text.ElideRight : Text.ElideNone
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: Rectangle {
+        radius: 8
+        color: Theme.button
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace quenby {
+
+// The kit's symbols for QML: `KitSymbols.glyph("xmark")` in `KitSymbols.font(13, Font.Medium)`, drawn
+// from the one symbol table of the views.
+class KitSymbols : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(KitSymbols)
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+
+    // The glyph of a symbol name; empty for a name the table does not hold.
+    Q_INVOKABLE QString glyph(const QString& name) const;
+    // The symbol font at `size` design points and `weight`.
+    Q_INVOKABLE QFont font(qreal size, int weight = QFont::Normal) const;
+};
+
+}  // namespace quenby

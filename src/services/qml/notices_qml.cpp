@@ -1,0 +1,57 @@
+#include "notices_qml.h"
+
+#include <QJSEngine>
+#include <QPointer>
+#include <QQmlEngine>
+
+namespace marrowfen::services {
+namespace {
+
+QPointer<Notices>& provided() {
+    static QPointer<Notices> notices;
+    return notices;
+}
+
+}  // namespace
+
+void provideNotices(Notices* notices) {
+    provided() = notices;
+}
+
+Notices* NoticesForeign::create(QQmlEngine* engine, QJSEngine*) {
+    if (Notices* notices = provided()) {
+        QJSEngine::setObjectOwnership(notices, QJSEngine::CppOwnership);
+        return notices;
+    }
+    // The build's names, but nothing to fetch, store or send: it is never started.
+    Notices::Dependencies deps;
+    deps.config = ServiceConfig::from(ServiceConfig::bundleDictionary());
+    auto* dormant = new Notices(std::move(deps), engine);
+    provided() = dormant;
+    QJSEngine::setObjectOwnership(dormant, QJSEngine::CppOwnership);
+    return dormant;
+}
+
+Notices* NoticeStage::notices() const {
+    return provided();
+}
+
+void NoticeStage::showUsageQuestion() {
+    if (Notices* n = notices()) n->show(Notices::Notice{});
+}
+
+void NoticeStage::showMessage(const QString& title, const QString& body, const QString& linkTitle,
+                              const QString& linkUrl) {
+    AppMessage message;
+    message.id = QStringLiteral("preview");
+    message.title = title;
+    message.body = body;
+    if (!linkTitle.isEmpty()) message.link = AppMessage::Link{linkTitle, QUrl(linkUrl)};
+    if (Notices* n = notices()) n->show(Notices::Notice{message});
+}
+
+void NoticeStage::clear() {
+    if (Notices* n = notices()) n->show(std::nullopt);
+}
+
+}  // namespace marrowfen::services
