@@ -34,11 +34,23 @@ public:
 
     const std::string& directory() const { return directory_; }
 
+    // Snapshot files larger than this are refused unread; a whole disk's snapshot is tens of
+    // kilobytes.
+    static constexpr size_t maxFileSize = 64 * 1024 * 1024;
+
     // Newest first; equal dates keep the folder's order. Never fails: an unreadable or missing
-    // folder gives an empty list, and files not named "<number>.json" are skipped.
+    // folder gives an empty list. Only regular files named as save() names them
+    // ("<decimal seconds>.json") are listed.
     std::vector<Entry> entries() const;
 
+    // Reads without blocking and without following a link; a file that is not a regular file
+    // or is larger than maxFileSize is an error, like one that does not decode.
     std::variant<Snapshot, Error> load(const Entry& entry) const;
+
+    // Deletes the temporaries that interrupted saves left behind (only names save() makes,
+    // regular files untouched for `olderThan` seconds, so a save in progress keeps its own).
+    // For start-up; never fails.
+    void removeStaleTemporaries(Date now, double olderThan = 600) const;
 
     // Creates the folder as needed and writes atomically: a temporary ".<name>.XXXXXX" beside the
     // target (never listed, never pruned), a rename, then the folder synced. On failure an earlier

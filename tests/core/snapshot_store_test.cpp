@@ -1,6 +1,8 @@
 #include "core/snapshot_store.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -78,32 +80,93 @@ TEST(SnapshotStoreListing, MissingOrEmptyFolderListsNothingAndPrunesNothing) {
     EXPECT_TRUE(SnapshotStore(tree.at("empty")).entries().empty());
 }
 
-TEST(SnapshotStoreListing, OnlyNumberNamedJsonFilesAreListedNewestFirst) {
+TEST(SnapshotStoreListing, OnlyTheWritersNamesAreListedNewestFirst) {
     TempTree tree;
-    const char* listed[] = {"1700000000.json", "1700000100.5.json", ".5.json", "-20.json", "1e3.json"};
+    const char* listed[] = {"1700000000.json", "1700000100.json", "0.json", "-20.json"};
     const char* ignored[] = {
         "x.JSON", "abc.json", "1700000000.JSON", "1700000000.json.tmp", "1700000000.jsonx", "1700000000",
         " 1700000000.json", "1700000000 .json", "17000x.json", ".json", "json",
         "nan.json", "NaN.json", "inf.json", "-inf.json", "infinity.json", "1e300.json", "-1e300.json",
         "1e12.json", ".1700000000.json.Ab12Cd",  // a temporary file left behind by a crash
+        // Number forms the writer never makes: hexadecimal, signs, exponents, fractions, zeros.
+        "0x65a0bc00.json", "+1700000000.json", "1e3.json", "1700000100.5.json", ".5.json", "5..json",
+        "01700000000.json", "-0.json", "00.json", "-.json", "99999999999999.json",
     };
     for (const char* name : listed) tree.text(std::string("snaps/") + name, "{}");
     for (const char* name : ignored) tree.text(std::string("snaps/") + name, "{}");
     const auto entries = SnapshotStore(tree.at("snaps")).entries();
-    EXPECT_EQ(datesOf(entries), (std::vector<double>{1700000100.5, 1700000000, 1000, 0.5, -20}));
-    EXPECT_EQ(entries[0].url, tree.at("snaps/1700000100.5.json"));
+    EXPECT_EQ(datesOf(entries), (std::vector<double>{1700000100, 1700000000, 0, -20}));
+    EXPECT_EQ(entries[0].url, tree.at("snaps/1700000100.json"));
 }
 
-TEST(SnapshotStoreListing, EqualDatesKeepTheFolderOrder) {
+// A FIFO named like a snapshot blocked the start-up history load for ever; links and folders
+// are not snapshots either. Listing skips them, and loading one fails at once.
+TEST(SnapshotStoreListing, OnlyRegularFilesAreListedAndLoaded) {
     TempTree tree;
-    for (const char* name : {"100.json", "100.0.json", "1e2.json", "200.json"}) tree.text(std::string("snaps/") + name, "{}");
-    std::vector<std::string> folderOrder;
-    for (const auto& item : fs::directory_iterator(tree.at("snaps")))
-        if (item.path().filename() != "200.json") folderOrder.push_back(item.path().string());
-    const auto entries = SnapshotStore(tree.at("snaps")).entries();
-    ASSERT_EQ(entries.size(), 4u);
-    EXPECT_EQ(entries[0].url, tree.at("snaps/200.json"));
-    EXPECT_EQ((std::vector<std::string>{entries[1].url, entries[2].url, entries[3].url}), folderOrder);
+    const SnapshotStore store(tree.at("snaps"));
+    ASSERT_TRUE(std::holds_alternative<SnapshotStore::Entry>(store.save(snapshotAt(1'700'000'000))));
+    ASSERT_EQ(::mkfifo(tree.at("snaps/1700000100.json").c_str(), 0600), 0);
+    tree.symlink(tree.at("snaps/1700000000.json"), "snaps/1700000200.json");
+    tree.mkdir("snaps/1700000300.json");
+    EXPECT_EQ(datesOf(store.entries()), (std::vector<double>{1700000000}));
+    for (const char* name : {"1700000100.json", "1700000200.json", "1700000300.json"}) {
+        SCOPED_TRACE(name);
+        const auto loaded = store.load({Date::fromUnix(1), tree.at(std::string("snaps/") + name)});
+        ASSERT_TRUE(std::holds_alternative<SnapshotStore::Error>(loaded));
+        EXPECT_NE(std::get<SnapshotStore::Error>(loaded).message.find(name), std::string::npos);
+    }
+}
+
+// A snapshot file far larger than any real one is refused before it is read.
+TEST(SnapshotStoreListing, OversizedFilesAreRefusedUnread) {
+    TempTree tree;
+    const SnapshotStore store(tree.at("snaps"));
+    ASSERT_TRUE(std::holds_alternative<SnapshotStore::Entry>(store.save(snapshotAt(1'700'000'000))));
+    tree.text("snaps/1700000100.json", "");
+    // Sparse: no disk space is used, and reading it whole would take 64 MiB and more.
+    fs::resize_file(tree.at("snaps/1700000100.json"), SnapshotStore::maxFileSize + 1);
+    const auto refused = store.load(store.entries().at(0));
+    ASSERT_TRUE(std::holds_alternative<SnapshotStore::Error>(refused));
+    EXPECT_NE(std::get<SnapshotStore::Error>(refused).message.find("too large"), std::string::npos);
+    EXPECT_TRUE(std::holds_alternative<Snapshot>(store.load(store.entries().at(1))));
+}
+
+// Saves killed half-way left their temporaries for ever. At start-up the store removes the
+// stale ones it made, and nothing else.
+TEST(SnapshotStoreListing, StaleTemporariesOfInterruptedSavesAreRemoved) {
+    TempTree tree;
+    const SnapshotStore store = storeWith(tree, {kNoonUTC});
+    const char* stale[] = {".1600000000.json.Ab12Cd", ".-20.json.zzzzzz", ".0.json.000000"};
+    const char* kept[] = {
+        ".1600000001.json.Ab12Cd",  // fresh: a save may still be writing it
+        ".notes.json.Ab12Cd", "1600000000.json.Ab12Cd", ".1600000000.json.Ab12C", ".1600000000.json.Ab12Cd~",
+        ".1600000000.json", "notes.txt", ".0x10.json.Ab12Cd",
+    };
+    const Date now = Date::now();
+    const auto age = [&](const std::string& name, double seconds) {
+        const double when = now.unix() - seconds;
+        const timespec times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, tree.at("snaps/" + name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+    };
+    for (const char* name : stale) {
+        tree.text(std::string("snaps/") + name, "partial");
+        age(name, 3600);
+    }
+    for (const char* name : kept) {
+        tree.text(std::string("snaps/") + name, "x");
+        if (std::string_view(name) != ".1600000001.json.Ab12Cd") age(name, 3600);
+    }
+    // Not regular files: a folder and a link under a temporary's name are someone else's.
+    tree.mkdir("snaps/.1600000002.json.Ab12Cd");
+    tree.symlink(tree.at("snaps/notes.txt"), "snaps/.1600000003.json.Ab12Cd");
+    age(".1600000003.json.Ab12Cd", 3600);
+
+    store.removeStaleTemporaries(now);
+    std::set<std::string> expected{SnapshotStore::fileName(Date::fromUnix(kNoonUTC)), ".1600000002.json.Ab12Cd",
+                                   ".1600000003.json.Ab12Cd"};
+    expected.insert(std::begin(kept), std::end(kept));
+    EXPECT_EQ(filesIn(store.directory()), expected);
+    SnapshotStore(tree.at("absent")).removeStaleTemporaries(now);  // a missing folder is fine
 }
 
 TEST(SnapshotStoreSaving, SaveWritesTheEncoderOutputUnderTheTruncatedDate) {

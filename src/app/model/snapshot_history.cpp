@@ -44,6 +44,8 @@ struct LoadedHistory {
 };
 
 LoadedHistory readHistory(const SnapshotStore& store) {
+    // Saves killed half-way leave temporaries that nothing else would ever remove.
+    store.removeStaleTemporaries(Date::now());
     LoadedHistory loaded;
     const std::vector<SnapshotStore::Entry> entries = store.entries();
     size_t index = 0;
