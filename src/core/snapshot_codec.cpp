@@ -1,9 +1,11 @@
 #include "core/snapshot_codec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/utf8.h"
 
@@ -192,6 +194,27 @@ bool readBool(const json& value, const char* key) {
     return value.get<bool>();
 }
 
+// Every path of a row or a clean-up is built from these names, so a name must name exactly
+// one entry of its folder: no "/", no NUL, not "", "." or "..". The root holds the scanned
+// folder's absolute path, without NUL, "." or "..".
+bool isEntryName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+bool isRootPath(std::string_view path) {
+    if (!path.starts_with('/') || path.find('\0') != std::string_view::npos) return false;
+    size_t start = 1;
+    while (start < path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        const std::string_view piece = path.substr(start, slash - start);
+        if (piece == "." || piece == "..") return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
 Node readNode(const json& object, int depth) {
     if (depth > kMaxDepth) fail("the tree is nested too deeply");
     if (!object.is_object()) fail("a node is not an object");
@@ -199,6 +222,8 @@ Node readNode(const json& object, int depth) {
     const json& name = required(object, "n", "a node");
     if (!name.is_string()) fail("\"n\" is not a string");
     node.name = name.get<std::string>();
+    if (depth == 0 ? !isRootPath(node.name) : !isEntryName(node.name))
+        fail(depth == 0 ? "the root is not a plain absolute path" : "a node's name is not a file name");
     node.size = readInt64(required(object, "s", "a node"), "s");
     if (const json* d = member(object, "d")) node.isDirectory = readBool(*d, "d");
     if (const json* m = member(object, "m")) node.modified = Date::fromUnix(readNumber(*m, "m"));
@@ -267,8 +292,34 @@ std::string encode(const Snapshot& s) {
 }
 
 std::variant<Snapshot, DecodeError> decode(std::string_view text) {
-    json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    // A key given twice in one object would let one of its values win silently.
+    std::vector<std::string> keys;   // the keys of every open object, innermost last
+    std::vector<size_t> firstKey;    // where each open object's keys begin in `keys`
+    bool duplicate = false;
+    const json::parser_callback_t noDuplicates = [&](int, json::parse_event_t event, json& parsed) {
+        switch (event) {
+        case json::parse_event_t::object_start:
+            firstKey.push_back(keys.size());
+            break;
+        case json::parse_event_t::key: {
+            const auto& key = parsed.get_ref<const std::string&>();
+            if (std::find(keys.begin() + std::ptrdiff_t(firstKey.back()), keys.end(), key) != keys.end())
+                duplicate = true;
+            keys.push_back(key);
+            break;
+        }
+        case json::parse_event_t::object_end:
+            keys.resize(firstKey.back());
+            firstKey.pop_back();
+            break;
+        default:
+            break;
+        }
+        return true;
+    };
+    json doc = json::parse(text.begin(), text.end(), noDuplicates, /*allow_exceptions=*/false);
     if (doc.is_discarded()) return DecodeError{"the snapshot is not valid JSON"};
+    if (duplicate) return DecodeError{"the snapshot cannot be read: a key appears twice in one object"};
     try {
         return readSnapshot(doc);
     } catch (const Failure& f) {

@@ -12,8 +12,10 @@ namespace marrowfen::SnapshotCodec {
 // snapshot (the scanner folds them into their parent), but encoding never fails on them.
 std::string encode(const Snapshot& snapshot);
 
-// Strict: any missing required key, wrong JSON type or fraction where an integer belongs
-// fails the whole document with one line of text; no partial snapshot is produced.
+// Strict: any missing required key, wrong JSON type, fraction where an integer belongs, key
+// given twice in one object, node name that is not a plain file name (a root that is not a
+// plain absolute path) fails the whole document with one line of text; no partial snapshot
+// is produced.
 struct DecodeError {
     std::string message;
 };
