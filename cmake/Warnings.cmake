@@ -28,6 +28,8 @@ function(marrowfen_gtests dir libs)
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gtest_main GTest::gmock marrowfen_test_support)
+    # Fixtures are found from here, not from __FILE__ (which ccache may make relative).
+    target_compile_definitions(${name} PRIVATE MARROWFEN_TEST_SOURCE_DIR="${dir}")
     marrowfen_warnings(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
   endforeach()

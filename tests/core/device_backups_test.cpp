@@ -14,7 +14,7 @@ using namespace marrowfen;
 
 namespace {
 
-const fs::path kFixtures = fs::path(__FILE__).parent_path() / "fixtures" / "device_backups";
+const fs::path kFixtures = fs::path(MARROWFEN_TEST_SOURCE_DIR) / "fixtures" / "device_backups";
 
 Node folder(std::string name, int64_t size, std::vector<Node> children = {}) {
     Node n;
