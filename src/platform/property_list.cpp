@@ -1,5 +1,7 @@
 #include "platform/property_list.h"
 
+#include "platform/binary_property_list.h"
+
 #include <fcntl.h>
 #include <plist/plist.h>
 #include <sys/stat.h>
@@ -7,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -49,12 +52,12 @@ std::optional<PropertyValue> convert(plist_t node, int depth) {
         plist_get_real_val(node, &v);
         return PropertyValue{v};
     }
-    case PLIST_STRING:
-    case PLIST_KEY: {
-        char* raw = nullptr;
-        plist_get_string_val(node, &raw);
-        std::unique_ptr<char, MallocFree> owned(raw);
-        return PropertyValue{std::string(raw ? raw : "")};
+    case PLIST_STRING: {
+        // Not plist_get_string_val: it asserts that the text holds no NUL, ending the process.
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        if (!text || std::strlen(text) != length) return std::nullopt;
+        return PropertyValue{std::string(text, static_cast<size_t>(length))};
     }
     case PLIST_DATE: {
         int32_t sec = 0, usec = 0;
@@ -106,6 +109,14 @@ std::optional<PropertyValue> convert(plist_t node, int depth) {
 
 std::optional<PropertyValue> parse(std::span<const uint8_t> data) {
     if (data.empty() || data.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    // libplist asserts on some damaged lists (a text object holding a NUL, for one), which
+    // would end the whole program: binary lists are checked whole first, and XML, which
+    // cannot hold a NUL character, must hold no NUL byte.
+    if (BinaryPropertyList::looksBinary(data)) {
+        if (!BinaryPropertyList::isWellFormed(data, kMaxDepth)) return std::nullopt;
+    } else if (std::memchr(data.data(), 0, data.size())) {
+        return std::nullopt;
+    }
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(data.data()), static_cast<uint32_t>(data.size()), &root);
     PlistHandle owned(root);
