@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,34 @@ constexpr std::string_view anotherFileSystem = "is another file system";
 using Platform::MountIdentity;
 using Platform::mountOf;
 
+// True when the folder open as `fd` is where a file system is mounted.
+bool isMountRoot(int fd) {
+    struct statx st {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_BASIC_STATS, &st) == 0 &&
+        (st.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+        return (st.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    // Older kernels: the folder above lies on another mount.
+    const int up = ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (up < 0) return false;
+    const auto here = mountOf(fd), above = mountOf(up);
+    ::close(up);
+    return here && above && !here->sameMount(*above);
+}
+
+// True when the entry `name` of the folder `dir` is a file or folder marked immutable or
+// append-only. Other kinds are never opened (opening a device can act on it).
+bool isUnchangeable(int dir, const char* name) {
+    struct stat st {};
+    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+        return false;
+    const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    const bool flagged = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL));
+    ::close(fd);
+    return flagged;
+}
+
 // Removes entries below one descriptor without following links; counts what went.
 class Remover {
 public:
@@ -39,7 +69,7 @@ public:
         struct stat before {};
         if (::fstatat(dir, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0) return fail(errno, path);
         if (!S_ISDIR(before.st_mode)) {
-            if (::unlinkat(dir, name.c_str(), 0) != 0) return fail(errno, path);
+            if (::unlinkat(dir, name.c_str(), 0) != 0) return failRemoval(dir, name, errno, path);
             ++removed;
             return true;
         }
@@ -60,7 +90,7 @@ public:
         const bool emptied = removeContents(fd, path);
         ::close(fd);
         if (!emptied) return false;
-        if (::unlinkat(dir, name.c_str(), AT_REMOVEDIR) != 0) return fail(errno, path);
+        if (::unlinkat(dir, name.c_str(), AT_REMOVEDIR) != 0) return failRemoval(dir, name, errno, path);
         ++removed;
         return true;
     }
@@ -97,6 +127,22 @@ public:
         ::closedir(dir);
         errno = saved;
         return saved == 0;
+    }
+
+    // A removal of `name` in `dir` that failed. EPERM is also what an immutable or append-only
+    // entry, or folder, gives: name that item rather than a permission the user could grant.
+    bool failRemoval(int dir, const std::string& name, int error, const std::string& path) {
+        if (error == EPERM) {
+            if (isUnchangeable(dir, name.c_str())) {
+                failure = CleanupFailure::unchangeable(Paths::display(path, home_));
+                return false;
+            }
+            if (isUnchangeable(dir, ".")) {
+                failure = CleanupFailure::unchangeable(Paths::display(Paths::parent(path), home_));
+                return false;
+            }
+        }
+        return fail(error, path);
     }
 
     bool fail(int error, const std::string& path) {
@@ -167,6 +213,8 @@ std::optional<CleanupFailure> deletePath(std::string_view path, const DeletionGu
 
 std::optional<CleanupFailure> deleteContents(std::string_view folder, const DeletionGuard& guard) {
     const std::string& home = guard.home();
+    if (!guard.knowsHome())
+        return CleanupFailure::refused(Paths::display(folder, home) + " " + std::string(DeletionGuard::noHomeFolder));
     const std::string given = withoutFinalSlash(folder);
     struct stat st {};
     if (::lstat(given.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
@@ -186,6 +234,11 @@ std::optional<CleanupFailure> deleteContents(std::string_view folder, const Dele
     if (fd < 0) return walkFailure(errno, failedAt, *normal, home);
     std::vector<std::string> names;
     Remover remover(home, mountOf(fd));
+    // Emptying a mount point would empty another file system, one the scan never entered.
+    if (isMountRoot(fd)) {
+        ::close(fd);
+        return CleanupFailure::refused(Paths::display(folder, home) + " " + std::string(anotherFileSystem));
+    }
     if (!Remover::list(fd, names)) {
         remover.fail(errno, *normal);
         ::close(fd);

@@ -61,6 +61,8 @@ std::vector<std::string> configuredUserFolders(const std::string& home) {
 }  // namespace
 
 DeletionGuard::DeletionGuard(std::string_view home) : home_(dropDataVolume(home)) {
+    const auto normalHome = normalForm(home_);
+    knowsHome_ = normalHome && *normalHome != "/";
     for (std::string_view folder : kSystemFolders) protected_.emplace(folder);
     const auto add = [this](std::string_view path) {
         if (auto normal = normalForm(path)) protected_.insert(std::move(*normal));
@@ -85,6 +87,7 @@ std::optional<std::string> DeletionGuard::normalForm(std::string_view path) {
 }
 
 std::optional<std::string_view> DeletionGuard::check(std::string_view path, Options options) const {
+    if (!knowsHome_) return noHomeFolder;
     const auto normal = normalForm(path);
     if (!normal) return notPlainAbsolute;
     if (protected_.contains(*normal)) return protectedFolder;

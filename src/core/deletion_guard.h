@@ -14,6 +14,8 @@ struct CleanupFailure {
         other,                  // the operation failed; text: one line describing it
         needsFullDiskAccess,    // the operation failed for lack of permission
         needsFinderPermission,  // produced by the model only
+        unchangeable,           // an item is immutable or append-only (chattr +i, +a), so not even its
+                                // owner may delete it; text: that item's displayed path
     };
 
     Kind kind = Kind::other;
@@ -26,6 +28,9 @@ struct CleanupFailure {
     static CleanupFailure other(std::string text) { return {Kind::other, std::move(text), false}; }
     static CleanupFailure needsFullDiskAccess() { return {Kind::needsFullDiskAccess, {}, false}; }
     static CleanupFailure needsFinderPermission() { return {Kind::needsFinderPermission, {}, false}; }
+    static CleanupFailure unchangeable(std::string displayedPath) {
+        return {Kind::unchangeable, std::move(displayedPath), false};
+    }
 
     friend bool operator==(const CleanupFailure&, const CleanupFailure&) = default;
 };
@@ -43,12 +48,18 @@ public:
     static constexpr std::string_view protectedFolder = "is a protected folder";
     static constexpr std::string_view outsideHome = "is outside your home folder";
     static constexpr std::string_view symbolicLink = "is a symbolic link";
+    // With a home folder of "/" (HOME unset, no password entry) every path would count as
+    // inside it, so nothing at all is deleted.
+    static constexpr std::string_view noHomeFolder = "can't be deleted without a known home folder";
 
     // `home` without the data-volume prefix (it is dropped when present). The protected set is
     // computed here, once: it reads XDG_*_HOME and the user's user-dirs.dirs.
     explicit DeletionGuard(std::string_view home);
 
     const std::string& home() const { return home_; }
+    // False for a home folder of "/" or one that is not a plain absolute path: check() then
+    // refuses every path.
+    bool knowsHome() const { return knowsHome_; }
 
     // Exact paths (normal form) that are never deleted: system folders, the home folder and
     // its main places (XDG user folders, data, config and cache homes, the Trash).
@@ -70,6 +81,7 @@ public:
 
 private:
     std::string home_;
+    bool knowsHome_ = false;
     std::set<std::string, std::less<>> protected_;
 };
 

@@ -1,6 +1,9 @@
 #include "core/cleanup.h"
 
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -277,6 +280,10 @@ TEST_F(CleanupTest, MountedFileSystemsInsideTheTargetAreLeftWhole) {
             {Cleanup::deleteContents(at(".cache/pip"), guard), "~/.cache/pip/disk is another file system",
              at(".cache/pip/disk/item")},
             {Cleanup::deletePath(at("drive"), guard), "~/drive is another file system", at("drive/item")},
+            // Emptying a folder that is itself a mount point empties nothing.
+            {Cleanup::deleteContents(at("drive"), guard), "~/drive is another file system", at("drive/item")},
+            {Cleanup::deleteContents(at("proj/bound"), guard), "~/proj/bound is another file system",
+             outside + "/precious"},
         };
         int code = 0;
         for (const Case& c : cases) {
@@ -284,7 +291,9 @@ TEST_F(CleanupTest, MountedFileSystemsInsideTheTargetAreLeftWhole) {
             if (!c.failure || c.failure->kind != Kind::refused || c.failure->text != c.text || !fs::exists(c.kept))
                 _exit(code);
         }
-        _exit(cases[2].failure->partial ? 10 : 0);
+        for (size_t i = 2; i < std::size(cases); ++i)
+            if (cases[i].failure->partial) _exit(10);
+        _exit(0);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -292,6 +301,74 @@ TEST_F(CleanupTest, MountedFileSystemsInsideTheTargetAreLeftWhole) {
     if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "case " << WEXITSTATUS(status) << " deleted across a mount or said otherwise";
     EXPECT_TRUE(fs::exists(tree.at("outside/precious")));
+}
+
+// An immutable or append-only item (chattr +i, +a) cannot be deleted, not even by its owner or
+// root: the failure names that item instead of asking for a permission the user could grant.
+TEST_F(CleanupTest, ImmutableOrAppendOnlyItemsAreNamed) {
+    tree.text("home/proj/a", "1");
+    tree.text("home/proj/locked", "x");
+    tree.text("home/logs/kept/entry", "x");
+    tree.text("home/pinned", "x");
+    struct Flagged {
+        std::string path;
+        int flag;
+    };
+    const Flagged flagged[] = {
+        {at("proj/locked"), FS_IMMUTABLE_FL}, {at("logs/kept"), FS_APPEND_FL}, {at("pinned"), FS_IMMUTABLE_FL}};
+    const auto setFlags = [](const std::string& path, int add) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        const bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                        (flags = add ? flags | add : flags & ~(FS_IMMUTABLE_FL | FS_APPEND_FL),
+                         ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        ::close(fd);
+        return ok;
+    };
+    // The flags go again whatever happens, or the temporary tree could not be removed.
+    struct Unflag {
+        const Flagged* begin;
+        const Flagged* end;
+        decltype(setFlags)& set;
+        ~Unflag() {
+            for (auto* f = begin; f != end; ++f) set(f->path, 0);
+        }
+    } unflag{std::begin(flagged), std::end(flagged), setFlags};
+    for (const Flagged& f : flagged)
+        if (!setFlags(f.path, f.flag)) GTEST_SKIP() << "cannot set file attributes here (needs root and ext4 or alike)";
+
+    const DeletionGuard guard(home);
+    auto emptied = Cleanup::deleteContents(at("proj"), guard);
+    ASSERT_TRUE(emptied);
+    EXPECT_EQ(emptied->kind, Kind::unchangeable);
+    EXPECT_EQ(emptied->text, "~/proj/locked");
+    // An append-only folder keeps its entries: the folder is what cannot be changed.
+    EXPECT_EQ(Cleanup::deletePath(at("logs"), guard), CleanupFailure::unchangeable("~/logs/kept"));
+    EXPECT_EQ(Cleanup::deletePath(at("pinned"), guard), CleanupFailure::unchangeable("~/pinned"));
+    EXPECT_TRUE(fs::exists(at("proj/locked")));
+    EXPECT_TRUE(fs::exists(at("logs/kept/entry")));
+    EXPECT_TRUE(fs::exists(at("pinned")));
+}
+
+// With a home folder of "/" (HOME unset, no password entry) every path would be inside it:
+// nothing is deleted at all, whatever the options.
+TEST_F(CleanupTest, AHomeOfRootDeletesNothing) {
+    tree.text("home/proj/a", "1");
+    for (const char* root : {"/", "/System/Volumes/Data", "", "relative"}) {
+        SCOPED_TRACE(root);
+        const DeletionGuard guard(root);
+        EXPECT_FALSE(guard.knowsHome());
+        EXPECT_EQ(guard.check(at("proj/a")), DeletionGuard::noHomeFolder);
+        EXPECT_EQ(guard.check(at("proj/a"), {.outsideHomeAllowed = true, .linkItself = true}),
+                  DeletionGuard::noHomeFolder);
+        EXPECT_EQ(Cleanup::deletePath(at("proj/a"), guard),
+                  CleanupFailure::refused(at("proj/a") + " can't be deleted without a known home folder"));
+        EXPECT_EQ(Cleanup::deleteContents(at("proj"), guard),
+                  CleanupFailure::refused(at("proj") + " can't be deleted without a known home folder"));
+    }
+    EXPECT_TRUE(fs::exists(at("proj/a")));
+    EXPECT_TRUE(DeletionGuard(home).knowsHome());
 }
 
 TEST(CleanupPermissions, IsPermissionError) {

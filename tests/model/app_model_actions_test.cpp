@@ -140,7 +140,7 @@ private slots:
         Rig rig;
         const auto failure = CleanupWorks::emptyTrashWithFileManager(
             *rig.runner, [](const std::string&) { return std::optional<VolumeStatus>(); }, 0);
-        QCOMPARE(failure, CleanupFailure::other("couldn't reach the file manager."));
+        QCOMPARE(failure, CleanupFailure::other("couldn't reach your file manager."));
     }
 
     void deleteBackup() {

@@ -213,8 +213,19 @@ private slots:
                                                   << "That didn't work: couldn't find `docker`." << none;
         QTest::addRow("other without stop") << CleanupFailure::other("Permission denied") << "docker"
                                             << "That didn't work: Permission denied" << none;
+        QTest::addRow("immutable item") << CleanupFailure::unchangeable("~/.cache/pip/wheel") << "pip"
+                                        << "Marrowfen didn't delete anything: ~/.cache/pip/wheel is marked immutable or "
+                                           "append-only, so it can't be changed."
+                                        << none;
+        CleanupFailure lockedPartway = CleanupFailure::unchangeable("~/.cache/pip/log");
+        lockedPartway.partial = true;
+        QTest::addRow("immutable item part-way")
+            << lockedPartway << "pip"
+            << "Marrowfen deleted some items, then stopped: ~/.cache/pip/log is marked immutable or append-only, so it "
+               "can't be changed."
+            << none;
         QTest::addRow("file manager permission") << CleanupFailure::needsFinderPermission() << "trash"
-                                                 << "Allow Marrowfen to control the file manager so it can empty the Trash."
+                                                 << "Allow Marrowfen to control your file manager so it can empty the Trash."
                                                  << automation;
         QTest::addRow("trash left items")
             << CleanupFailure::needsFullDiskAccess() << "trash"
@@ -237,7 +248,7 @@ private slots:
         QCOMPARE(CleanupTexts::toolNotFound("docker"), "couldn't find `docker`.");
         QCOMPARE(CleanupTexts::toolNotFound("/usr/bin/git"), "couldn't find `git`.");
         QCOMPARE(CleanupTexts::toolTimedOut("docker"), "`docker` took too long and was stopped.");
-        QCOMPARE(CleanupTexts::fileManagerUnreachable(), "couldn't reach the file manager.");
+        QCOMPARE(CleanupTexts::fileManagerUnreachable(), "couldn't reach your file manager.");
     }
 
     void moveToTrashTexts() {

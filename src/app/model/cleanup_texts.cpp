@@ -125,8 +125,13 @@ ResultLine failure(const CleanupFailure& failure, const QString& id) {
             return {QStringLiteral("Marrowfen didn't delete anything: ") + text + ".", {}};
         case CleanupFailure::Kind::other:
             return {QStringLiteral("That didn't work: ") + text, {}};
+        case CleanupFailure::Kind::unchangeable:
+            return {(failure.partial ? QStringLiteral("Marrowfen deleted some items, then stopped: ")
+                                     : QStringLiteral("Marrowfen didn't delete anything: ")) +
+                        text + QStringLiteral(" is marked immutable or append-only, so it can't be changed."),
+                    {}};
         case CleanupFailure::Kind::needsFinderPermission:
-            return {QStringLiteral("Allow Marrowfen to control the file manager so it can empty the Trash."),
+            return {QStringLiteral("Allow Marrowfen to control your file manager so it can empty the Trash."),
                     SettingsPane::automation};
         case CleanupFailure::Kind::needsFullDiskAccess:
             if (id == QLatin1String("trash"))
@@ -144,7 +149,7 @@ QString toolTimedOut(const QString& tool) {
     return QStringLiteral("`") + lastComponent(tool) + QStringLiteral("` took too long and was stopped.");
 }
 
-QString fileManagerUnreachable() { return QStringLiteral("couldn't reach the file manager."); }
+QString fileManagerUnreachable() { return QStringLiteral("couldn't reach your file manager."); }
 
 QString movedToTrash(const QString& fileName, int64_t size, const QLocale& locale) {
     return QStringLiteral("Moved \u201C") + fileName + QStringLiteral("\u201D to the Trash. Empty it to free ") +
