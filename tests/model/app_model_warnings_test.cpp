@@ -113,6 +113,8 @@ private slots:
                 QVERIFY(w.model().space()->lastWarning());
                 QCOMPARE(w.model().space()->lastWarning()->date, w.h.clock->now());
                 QCOMPARE(w.model().space()->lastWarning()->level, step.posted == critical ? SpaceLevel::critical : SpaceLevel::low);
+                // Only the almost-full warning asks for critical urgency.
+                QCOMPARE(w.notifier->posted.last().critical, step.posted == critical);
             }
             ++index;
         }

@@ -96,7 +96,7 @@ private slots:
         notifier.post({QStringLiteral("t"), QStringLiteral("b"), true});
         QTest::qWait(50);
 
-        DBusNotifier offline(QStringLiteral("Marrowfen"), QDBusConnection(QStringLiteral("no-such-connection")));
+        DBusNotifier offline(QStringLiteral("Marrowfen"), {}, QDBusConnection(QStringLiteral("no-such-connection")));
         QCOMPARE(allowed(offline, &context), std::optional<bool>(false));
         offline.post({QStringLiteral("t"), QStringLiteral("b"), true});
     }

@@ -20,8 +20,9 @@ ModelServices ModelServices::standard() {
     services.makeDeveloperTools = [] { return std::make_unique<DeveloperTools>(); };
     services.toolRunner = ToolRunner::shell();
     // Without an identity to post under, nothing is posted or asked.
-    if (!BundleInfo::identifier().empty())
-        services.notifier = std::make_shared<Desktop::DBusNotifier>(QStringLiteral("Marrowfen"));
+    // The installed icon and the desktop file are both named after the identifier.
+    if (const std::string id = BundleInfo::identifier(); !id.empty())
+        services.notifier = std::make_shared<Desktop::DBusNotifier>(QStringLiteral("Marrowfen"), QString::fromStdString(id));
     // The process-wide journal lives as long as the program; the pointer does not own it.
     services.changeHistory = std::shared_ptr<ChangeHistory>(&ChangeJournal::shared(), [](ChangeHistory*) {});
     services.followScanRoot = [](const std::string& root) { ChangeJournal::shared().retarget(root); };

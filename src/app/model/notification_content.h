@@ -8,7 +8,8 @@ namespace marrowfen {
 struct NotificationContent {
     QString title;
     QString body;
-    bool sound = false;  // the server's default sound
+    bool sound = false;     // the server's default sound
+    bool critical = false;  // critical urgency: the almost-full warning
 };
 
 }  // namespace marrowfen

@@ -98,6 +98,7 @@ void SpaceWatch::sendWarning(const VolumeStatus& volume, SpaceLevel level) {
     body += QLatin1Char(' ') + tr("Click to see what's using space.");
     content.body = body;
     content.sound = true;
+    content.critical = level == SpaceLevel::critical;
     post(content);
 }
 
@@ -112,7 +113,7 @@ void SpaceWatch::sendTestNotification() {
 
 void SpaceWatch::post(const NotificationContent& content) {
     if (!services_.notifier) return;
-    services_.notifier->post({content.title, content.body, content.sound});
+    services_.notifier->post({content.title, content.body, content.sound, content.critical});
 }
 
 void SpaceWatch::requestNotificationPermission() {

@@ -23,8 +23,8 @@ void later(QObject* context, std::function<void()> fn) {
 
 }  // namespace
 
-DBusNotifier::DBusNotifier(QString appName, QDBusConnection bus, QObject* parent)
-    : Notifier(parent), appName_(std::move(appName)), bus_(std::move(bus)) {
+DBusNotifier::DBusNotifier(QString appName, QString appIcon, QDBusConnection bus, QObject* parent)
+    : Notifier(parent), appName_(std::move(appName)), appIcon_(std::move(appIcon)), bus_(std::move(bus)) {
     if (!bus_.isConnected()) return;
     // Naming the service makes the bus deliver these signals only from the name's owner.
     bus_.connect(service, path, interface, "ActionInvoked", this, SLOT(onActionInvoked(uint, QString)));
@@ -66,10 +66,13 @@ void DBusNotifier::send(const Content& content) {
         hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     else
         hints.insert(QStringLiteral("suppress-sound"), true);
+    // Urgency is a byte: 0 low, 1 normal, 2 critical.
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(content.critical ? 2 : 1));
+    if (!appIcon_.isEmpty()) hints.insert(QStringLiteral("desktop-entry"), appIcon_);
     const QStringList actions{QStringLiteral("default"), QStringLiteral("Open")};
 
     auto message = QDBusMessage::createMethodCall(service, path, interface, "Notify");
-    message << appName_ << uint(0) << QString() << content.title << body << actions << hints << int(-1);
+    message << appName_ << uint(0) << appIcon_ << content.title << body << actions << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, kQueryTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         QDBusPendingReply<uint> reply = *call;

@@ -20,6 +20,7 @@ public:
         QString title;
         QString body;            // plain text; never interpreted as markup
         bool sound = false;      // the desktop's default notification sound
+        bool critical = false;   // urgency critical: the server keeps it up until it is dismissed
     };
 
     using QObject::QObject;
@@ -43,7 +44,8 @@ signals:
 
 // org.freedesktop.Notifications over D-Bus. Notifications count as allowed when a server
 // answers GetServerInformation; no server (or no bus) means denied. Clicks are the "default"
-// action of our own notifications, taken only from the owner of the service name.
+// action of our own notifications, taken only from the owner of the service name. `appIcon`
+// is the installed icon's name (also the desktop file's id); empty sends none.
 class DBusNotifier final : public Notifier {
     Q_OBJECT
 public:
@@ -51,8 +53,8 @@ public:
     static constexpr const char* path = "/org/freedesktop/Notifications";
     static constexpr const char* interface = "org.freedesktop.Notifications";
 
-    explicit DBusNotifier(QString appName, QDBusConnection bus = QDBusConnection::sessionBus(),
-                          QObject* parent = nullptr);
+    explicit DBusNotifier(QString appName, QString appIcon = {},
+                          QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
     void post(const Content& content) override;
     void requestPermission(QObject* context, std::function<void()> done) override;
@@ -67,6 +69,7 @@ private:
     void send(const Content& content);
 
     QString appName_;
+    QString appIcon_;
     QDBusConnection bus_;
     QSet<uint> posted_;                 // ids of our notifications still on screen
     std::optional<bool> bodyMarkup_;    // whether the server reads markup in bodies

@@ -1,0 +1,213 @@
+#include "app/shell/app_delegate.h"
+
+#include <QPointer>
+
+#include <utility>
+
+#include "app/model/app_model.h"
+#include "app/shell/panel_placement.h"
+#include "app/shell/panel_rules.h"
+#include "app/shell/preference_observer.h"
+#include "app/shell/presence_switch.h"
+#include "app/shell/shell_hosts.h"
+#include "app/shell/status_item_state.h"
+#include "platform/desktop/launcher_entry.h"
+
+namespace marrowfen {
+
+namespace {
+
+constexpr QSize kPanelSize{460, 700};
+
+}  // namespace
+
+AppDelegate::AppDelegate(ShellParts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {}
+
+AppDelegate::~AppDelegate() {
+    // The model outlives the delegate; its callback must not reach a dead one.
+    if (parts_.model) parts_.model->setOnStatusChange({});
+}
+
+void AppDelegate::launch() {
+    AppModel* model = parts_.model;
+    connect(parts_.tray, &TrayHost::activated, this, &AppDelegate::togglePanel);
+    connect(parts_.tray, &TrayHost::settingsChosen, this, &AppDelegate::openSettings);
+    connect(parts_.tray, &TrayHost::aboutChosen, this, [this] {
+        if (parts_.showAbout) parts_.showAbout();
+    });
+    connect(parts_.tray, &TrayHost::quitChosen, this, [this] {
+        if (parts_.quit) parts_.quit();
+    });
+    connect(parts_.panel, &PanelHost::focusLost, this, &AppDelegate::hidePanel);
+    connect(parts_.panel, &PanelHost::escapePressed, this, [this] { handleEscape(true); });
+    connect(parts_.panel, &PanelHost::command, this, [this](WindowCommand c) { command(int(c)); });
+    connect(parts_.window, &WindowHost::escapePressed, this, [this] { handleEscape(false); });
+    connect(parts_.window, &WindowHost::command, this, [this](WindowCommand c) { command(int(c)); });
+    connect(parts_.window, &WindowHost::closed, this, &AppDelegate::windowClosed);
+    connect(parts_.window, &WindowHost::activated, this, &AppDelegate::windowActivated);
+    // A click on one of our notifications: the model selects the Overview, then asks for this.
+    connect(model, &AppModel::userInterfaceRequested, this, &AppDelegate::showUI);
+
+    QPointer<AppDelegate> self(this);
+    model->setOnStatusChange([self] {
+        if (self) self->updateStatusItem();
+    });
+    observer_ = std::make_unique<PreferenceObserver>(model->prefs(), [this] { preferencesPass(); });
+    model->start();
+    if (parts_.startServices) parts_.startServices();
+    applyPresence();
+    updateStatusItem();
+
+    Preferences* prefs = model->prefs();
+    if (!prefs->hasStarted() || prefs->presence() == AppPresence::dock)
+        after(firstShowDelaySeconds, [this] { showUI(); });
+}
+
+void AppDelegate::preferencesPass() {
+    parts_.model->preferencesChanged();
+    applyPresence();
+    updateStatusItem();
+}
+
+void AppDelegate::applyPresence() {
+    const AppPresence wanted = parts_.model->prefs()->presence();
+    const PresenceSteps steps = presenceSteps(presence_, wanted);
+    if (!steps.changed) return;
+    presence_ = wanted;
+    if (steps.hideWindow) {
+        windowAsked_ = false;
+        parts_.window->hide();
+    }
+    if (steps.hidePanel) parts_.panel->hide();
+    if (steps.clearBadge) parts_.badge->setBadge({});
+    if (steps.installTray) parts_.tray->install();
+    if (steps.removeTray) parts_.tray->remove();
+    if (steps.showPanelLater) after(panelAfterSwitchSeconds, [this] { showUI(); });
+    if (steps.showWindowNow) presentWindow();
+}
+
+void AppDelegate::updateStatusItem() {
+    AppModel* model = parts_.model;
+    Preferences* prefs = model->prefs();
+    const StatusItemState state =
+        statusItemState(model->level(), prefs->showFreeSpaceInMenuBar(), model->volume(), prefs->presence());
+    if (state.badge) parts_.badge->setBadge(*state.badge);
+    if (parts_.tray->installed()) parts_.tray->show(state);
+}
+
+void AppDelegate::showUI() {
+    if (parts_.model->prefs()->presence() == AppPresence::dock || !parts_.tray->installed() ||
+        !parts_.tray->available()) {
+        presentWindow();
+        return;
+    }
+    showPanel();
+}
+
+void AppDelegate::presentWindow() {
+    parts_.model->panelWillShow();
+    windowAsked_ = true;
+    parts_.window->present();
+}
+
+void AppDelegate::showPanel() {
+    if (!parts_.tray->installed()) return;
+    parts_.model->panelWillShow();
+    const std::vector<QRect> screens = parts_.screens ? parts_.screens() : std::vector<QRect>{};
+    const QPoint pointer = parts_.pointer ? parts_.pointer() : QPoint();
+    const QPoint origin = panelOrigin(parts_.tray->iconGeometry(), pointer, screens, kPanelSize);
+    parts_.panel->showAt(origin, !parts_.panel->visible());
+}
+
+void AppDelegate::hidePanel() {
+    if (!parts_.panel->visible()) return;
+    panelClosedAt_ = parts_.clock->now();
+    parts_.panel->hide();
+    AppModel* model = parts_.model;
+    model->setMessage(std::nullopt);
+    model->setConfirmation(std::nullopt);
+    model->setShowingSettings(false);
+}
+
+void AppDelegate::togglePanel() {
+    if (parts_.panel->visible()) {
+        hidePanel();
+        return;
+    }
+    if (panelMayOpen(parts_.clock->now(), panelClosedAt_)) showPanel();
+}
+
+void AppDelegate::handleEscape(bool closing) {
+    AppModel* model = parts_.model;
+    switch (escapeStep(model->confirmation().has_value(), model->showingSettings(), closing)) {
+    case EscapeStep::clearConfirmation:
+        model->setConfirmation(std::nullopt);
+        break;
+    case EscapeStep::leaveSettings:
+        model->setShowingSettings(false);
+        break;
+    case EscapeStep::close:
+        hidePanel();
+        break;
+    case EscapeStep::nothing:
+        break;
+    }
+}
+
+void AppDelegate::reopen() {
+    showUI();
+}
+
+void AppDelegate::openSettings() {
+    parts_.model->setShowingSettings(true);
+    showUI();
+}
+
+void AppDelegate::windowClosed() {
+    windowAsked_ = false;
+    parts_.model->setMessage(std::nullopt);
+    parts_.model->setConfirmation(std::nullopt);
+}
+
+void AppDelegate::windowActivated() {
+    // showUI already asked for this showing.
+    if (windowAsked_) {
+        windowAsked_ = false;
+        return;
+    }
+    parts_.model->panelWillShow();
+}
+
+void AppDelegate::command(int raw) {
+    switch (WindowCommand(raw)) {
+    case WindowCommand::settings:
+        openSettings();
+        break;
+    case WindowCommand::quit:
+        if (parts_.quit) parts_.quit();
+        break;
+    case WindowCommand::hide:
+        hidePanel();
+        windowAsked_ = false;
+        parts_.window->hide();
+        break;
+    case WindowCommand::close:
+        if (parts_.window->visible()) parts_.window->close();
+        break;
+    case WindowCommand::minimize:
+        if (parts_.window->visible()) parts_.window->minimize();
+        break;
+    }
+}
+
+void AppDelegate::after(double seconds, std::function<void()> call) {
+    // Timers belong to the delegate, so a call never outlives it. Each is dropped on the next
+    // turn, not from inside its own firing.
+    const uint64_t key = nextTimer_++;
+    timers_[key] = parts_.clock->singleShot(seconds, [this, key, call = std::move(call)] {
+        QMetaObject::invokeMethod(this, [this, key] { timers_.erase(key); }, Qt::QueuedConnection);
+        call();
+    });
+}
+
+}  // namespace marrowfen

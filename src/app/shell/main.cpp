@@ -1,0 +1,85 @@
+// The desktop program: one copy per session, the migration, the one model, then the tray
+// shell until the user quits (or Ctrl+C / SIGTERM ends it cleanly).
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/model/app_model.h"
+#include "app/model/bundle_info.h"
+#include "app/model/preferences.h"
+#include "app/shell/shell_app.h"
+#include "core/migration.h"
+#include "platform/desktop/single_instance.h"
+#include "platform/home_locations.h"
+#include "platform/user_defaults.h"
+
+using namespace marrowfen;
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] auto n = ::write(signalPipe[1], &c, 1);
+}
+
+// Ctrl+C and SIGTERM quit from the event loop, so everything is torn down in order.
+void quitOnSignals(QCoreApplication& app) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Marrowfen"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Marrowfen"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString identifier = QString::fromStdString(BundleInfo::identifier());
+    if (!identifier.isEmpty()) QGuiApplication::setDesktopFileName(identifier);
+
+    // Before anything touches the settings or the snapshots: a second copy only hands over.
+    std::unique_ptr<Desktop::SingleInstance> instance;
+    if (!identifier.isEmpty()) {
+        instance = Desktop::makeSingleInstance(identifier);
+        switch (instance->claim()) {
+        case Desktop::SingleInstance::Claim::first:
+            break;
+        case Desktop::SingleInstance::Claim::handedOver:
+            return 0;
+        case Desktop::SingleInstance::Claim::failed:
+            std::fprintf(stderr, "Marrowfen is already running but does not answer.\n");
+            return 1;
+        }
+    }
+
+    {
+        const std::string home = Platform::homeFolder();
+        auto defaults = Preferences::standardDefaults();
+        Platform::UserDefaults former(Preferences::defaultsFolder(), std::string(Platform::UserDefaults::formerSuite));
+        const auto migration = Migration::fromLoftmere(*defaults, &former, Platform::dataHome(home));
+        if (migration.error) std::fprintf(stderr, "Marrowfen: %s\n", migration.error->c_str());
+    }
+    quitOnSignals(app);
+
+    AppModel model(SnapshotStore::standard());
+    ShellApp shell(&model);
+    if (instance)
+        QObject::connect(instance.get(), &Desktop::SingleInstance::reopenRequested, &shell, &ShellApp::reopen);
+    if (!shell.launch()) return 1;
+    return QApplication::exec();
+}

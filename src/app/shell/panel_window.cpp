@@ -1,0 +1,67 @@
+#include "app/shell/panel_window.h"
+
+#include <QPropertyAnimation>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "app/shell/window_shortcuts.h"
+
+namespace marrowfen {
+
+namespace {
+
+constexpr QSize kSize{460, 700};
+constexpr int kFadeMs = 120;
+
+}  // namespace
+
+PanelWindow::PanelWindow(QQuickItem* root, QObject* parent)
+    : PanelHost(parent), window_(std::make_unique<QQuickWindow>()), root_(root) {
+    window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window_->setTitle(QStringLiteral("Marrowfen"));
+    window_->resize(kSize);
+    window_->setMinimumSize(kSize);
+    window_->setMaximumSize(kSize);
+    if (root_) {
+        root_->setParentItem(window_->contentItem());
+        root_->setSize(QSizeF(kSize));
+    }
+    // The fade runs on the content's opacity: it needs no compositor.
+    fade_ = new QPropertyAnimation(root_, "opacity", this);
+    fade_->setDuration(kFadeMs);
+    fade_->setStartValue(0.0);
+    fade_->setEndValue(1.0);
+
+    connect(window_.get(), &QWindow::activeChanged, this, [this] {
+        if (!window_->isActive() && window_->isVisible()) emit focusLost();
+    });
+    installWindowShortcuts(
+        window_.get(), [this] { emit escapePressed(); }, [this](WindowCommand c) { emit command(c); });
+}
+
+PanelWindow::~PanelWindow() {
+    delete root_;
+}
+
+bool PanelWindow::visible() const {
+    return window_->isVisible();
+}
+
+void PanelWindow::showAt(QPoint origin, bool fadeIn) {
+    window_->setPosition(origin);
+    if (fadeIn && root_) {
+        root_->setOpacity(0.0);
+        fade_->start();
+    }
+    window_->show();
+    window_->raise();
+    window_->requestActivate();
+}
+
+void PanelWindow::hide() {
+    fade_->stop();
+    if (root_) root_->setOpacity(1.0);
+    window_->hide();
+}
+
+}  // namespace marrowfen

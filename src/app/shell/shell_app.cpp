@@ -1,0 +1,106 @@
+#include "app/shell/shell_app.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+
+#include <cstdio>
+
+#include "app/model/app_model.h"
+#include "app/model/bundle_info.h"
+#include "app/model/preferences.h"
+#include "app/shell/app_delegate.h"
+#include "app/shell/main_window.h"
+#include "app/shell/panel_window.h"
+#include "app/shell/root_view.h"
+#include "app/shell/tray_icon.h"
+#include "platform/desktop/launcher_entry.h"
+
+namespace marrowfen {
+
+namespace {
+
+std::vector<QRect> screenAreas() {
+    std::vector<QRect> areas;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) areas.push_back(primary->availableGeometry());
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != primary) areas.push_back(screen->availableGeometry());
+    return areas;
+}
+
+}  // namespace
+
+QUrl ShellApp::rootViewSource() {
+    return QUrl(QStringLiteral("qrc:/shell/PlaceholderRoot.qml"));
+}
+
+ShellApp::ShellApp(AppModel* model, QObject* parent) : QObject(parent), model_(model) {}
+
+ShellApp::~ShellApp() = default;
+
+bool ShellApp::launch() {
+    engine_ = std::make_unique<QQmlEngine>();
+    // Qt.quit() from a view ends the program, as "Quit Marrowfen" does.
+    connect(engine_.get(), &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit,
+            Qt::QueuedConnection);
+    rootView_ = std::make_unique<RootView>(engine_.get(), rootViewSource());
+    QQuickItem* panelRoot = rootView_->create(model_, false);
+    QQuickItem* windowRoot = panelRoot ? rootView_->create(model_, true) : nullptr;
+    if (!panelRoot || !windowRoot) {
+        std::fprintf(stderr, "Marrowfen: the user interface did not load: %s\n",
+                     qPrintable(rootView_->errorString()));
+        delete panelRoot;
+        return false;
+    }
+    panel_ = std::make_unique<PanelWindow>(panelRoot);
+    window_ = std::make_unique<MainWindow>(windowRoot, Preferences::standardDefaults());
+    tray_ = std::make_unique<TrayIcon>();
+    const QString identifier = QString::fromStdString(BundleInfo::identifier());
+    badge_ = std::make_unique<Desktop::DBusLauncherEntry>(identifier);
+
+    ShellParts parts;
+    parts.model = model_;
+    parts.tray = tray_.get();
+    parts.panel = panel_.get();
+    parts.window = window_.get();
+    parts.badge = badge_.get();
+    parts.clock = Clock::system();
+    parts.screens = screenAreas;
+    parts.pointer = [] { return QCursor::pos(); };
+    parts.quit = [] { QCoreApplication::quit(); };
+    parts.showAbout = [this] { showAbout(); };
+    delegate_ = std::make_unique<AppDelegate>(std::move(parts));
+    delegate_->launch();
+    return true;
+}
+
+void ShellApp::reopen() {
+    if (delegate_) delegate_->reopen();
+}
+
+void ShellApp::showAbout() {
+    if (!about_) {
+        about_ = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Marrowfen"), QString(),
+                                 QMessageBox::Close);
+        about_->setTextFormat(Qt::PlainText);
+        const auto& info = BundleInfo::dictionary();
+        const auto version = info.find(BundleInfo::versionKey);
+        about_->setText(QStringLiteral("Marrowfen"));
+        about_->setInformativeText(
+            QStringLiteral("Version ") +
+            (version != info.end() ? QString::fromStdString(version->second) : QStringLiteral("unknown")));
+        about_->setModal(false);
+        connect(about_, &QObject::destroyed, this, [this] { about_ = nullptr; });
+        about_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
+}  // namespace marrowfen
