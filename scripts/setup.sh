@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libplist-dev libplist-utils
   libgtest-dev libgmock-dev
   dbus dbus-daemon dbus-x11 xvfb xauth
+  dunst trayer xdotool imagemagick x11-utils desktop-file-utils
   python3 libglib2.0-bin
   ncdu gdu
 )
