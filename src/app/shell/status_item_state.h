@@ -19,18 +19,13 @@ enum class StatusIconVariant { logo, figure };
 struct StatusItemState {
     StatusIconVariant variant = StatusIconVariant::logo;
     SpaceLevel tint = SpaceLevel::ok;  // ok: the panel's own foreground colour
-    QString figure;                    // the short figure; empty for the logo
+    QString figure;                    // the short figure (statusFigureText); empty for the logo
     std::optional<QString> tooltip;    // nothing: leave the tooltip as it is
     // Only in window presence: the badge to show. Nothing: leave the badge alone.
     std::optional<Desktop::LauncherBadge> badge;
 
     bool operator==(const StatusItemState&) const = default;
 };
-
-// At most four characters: whole gigabytes from 10 GB ("45", "999"), one decimal below
-// ("9.8"), megabytes below 1 GB ("850M"), terabytes from 999.5 GB ("1.2T", "12T"), with the
-// locale's decimal separator. Negative amounts read as 0.
-QString shortFreeFigure(int64_t freeBytes);
 
 // The tray and badge rule: the figure shows in place of the logo when the user asked for it
 // or space is low; the colour follows the level; the tooltip tells free and total space; the
