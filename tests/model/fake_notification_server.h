@@ -21,6 +21,7 @@ public:
     struct Notification {
         uint id = 0;
         QString appName;
+        QString appIcon;
         QString summary;
         QString body;
         QStringList actions;
@@ -85,6 +86,7 @@ public:
             Notification n;
             n.id = nextId_++;
             n.appName = args[0].toString();
+            n.appIcon = args[2].toString();
             n.summary = args[3].toString();
             n.body = args[4].toString();
             n.actions = args[5].toStringList();

@@ -68,6 +68,28 @@ private slots:
         QCOMPARE(got->hints.value(QStringLiteral("suppress-sound")).toBool(), true);
     }
 
+    // The installed icon's name and the desktop entry go with every notification; only the
+    // almost-full warning is critical.
+    void iconAndUrgency() {
+        DBusNotifier notifier(QStringLiteral("Marrowfen"), QStringLiteral("app.marrowfen.Marrowfen"));
+        auto* got = postOne(notifier, {QStringLiteral("Your disk is almost full"), QStringLiteral("b"), true, true});
+        QVERIFY(got);
+        QCOMPARE(got->appIcon, QStringLiteral("app.marrowfen.Marrowfen"));
+        QCOMPARE(got->hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("app.marrowfen.Marrowfen"));
+        QCOMPARE(got->hints.value(QStringLiteral("urgency")).metaType(), QMetaType::fromType<uchar>());
+        QCOMPARE(got->hints.value(QStringLiteral("urgency")).value<uchar>(), uchar(2));
+
+        got = postOne(notifier, {QStringLiteral("Disk space is running low"), QStringLiteral("b"), true, false});
+        QVERIFY(got);
+        QCOMPARE(got->hints.value(QStringLiteral("urgency")).value<uchar>(), uchar(1));
+
+        DBusNotifier anonymous(QStringLiteral("Marrowfen"));
+        got = postOne(anonymous, {QStringLiteral("t"), QStringLiteral("b"), false});
+        QVERIFY(got);
+        QVERIFY(got->appIcon.isEmpty());
+        QVERIFY(!got->hints.contains(QStringLiteral("desktop-entry")));
+    }
+
     void bodyIsEscapedOnlyForServersThatReadMarkup_data() {
         QTest::addColumn<bool>("markup");
         QTest::addColumn<QString>("expected");
