@@ -6,7 +6,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/shell/window_shortcuts.h"
 #include "platform/user_defaults.h"

@@ -1,7 +1,5 @@
 #include "app/shell/tray_icon.h"
 
-#include <QDBusConnection>
-#include <QDBusServiceWatcher>
 #include <QFont>
 #include <QGuiApplication>
 #include <QMenu>
@@ -15,8 +13,6 @@
 namespace marrowfen {
 
 namespace {
-
-constexpr const char* kWatcherService = "org.kde.StatusNotifierWatcher";
 
 QColor tintColour(SpaceLevel level) {
     switch (level) {
@@ -84,14 +80,6 @@ TrayIcon::TrayIcon(QObject* parent) : TrayHost(parent), menu_(std::make_unique<Q
     menu_->addAction(QStringLiteral("About Marrowfen"), this, &TrayHost::aboutChosen);
     menu_->addSeparator();
     menu_->addAction(QStringLiteral("Quit Marrowfen"), this, &TrayHost::quitChosen);
-
-    // Qt picks StatusNotifierItem or XEmbed when the icon is made. A watcher that comes up
-    // later (the panel starting after us at log-in) gets a fresh icon, made for it.
-    hostWatcher_ = new QDBusServiceWatcher(QString::fromLatin1(kWatcherService), QDBusConnection::sessionBus(),
-                                           QDBusServiceWatcher::WatchForRegistration, this);
-    connect(hostWatcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] {
-        if (icon_) make();
-    });
 }
 
 TrayIcon::~TrayIcon() = default;
@@ -105,6 +93,8 @@ bool TrayIcon::installed() const {
 }
 
 void TrayIcon::install() {
+    // Made even while no tray is up (the panel may start after us at log-in): an XEmbed icon
+    // docks by itself once a tray appears.
     if (!icon_) make();
 }
 

@@ -7,7 +7,6 @@
 
 #include "app/shell/shell_hosts.h"
 
-class QDBusServiceWatcher;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -16,8 +15,9 @@ namespace marrowfen {
 // The tray icon drawn for a state, at the sizes trays ask for.
 QIcon statusIcon(const StatusItemState& state);
 
-// The tray icon through QSystemTrayIcon: a StatusNotifierItem where a watcher runs (GNOME with
-// its extension, KDE, XFCE), an XEmbed icon elsewhere. Its context menu holds "Settings…",
+// The tray icon through QSystemTrayIcon: a StatusNotifierItem where a watcher with a host runs
+// when the first icon is made (GNOME with its extension, KDE, XFCE), an XEmbed icon otherwise;
+// Qt keeps that choice for the life of the process. Its context menu holds "Settings…",
 // "About Marrowfen" and "Quit Marrowfen"; a click is `activated`.
 class TrayIcon final : public TrayHost {
     Q_OBJECT
@@ -38,7 +38,6 @@ private:
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;
     std::optional<StatusItemState> state_;
-    QDBusServiceWatcher* hostWatcher_ = nullptr;
 };
 
 }  // namespace marrowfen
