@@ -7,6 +7,10 @@
 #include <memory>
 #include <optional>
 
+#include "app/model/cleanup_runner.h"
+#include "app/model/confirmation_card.h"
+#include "app/model/navigation.h"
+#include "app/model/space_watch.h"
 #include "app/shell/app_delegate.h"
 #include "fake_hosts.h"
 #include "model/model_harness.h"
@@ -274,7 +278,7 @@ private slots:
         rig.launch();
         const auto before = rig.tray.shown.size();
         rig.h.reading = VolumeStatus{"root", 500 * GB, 9 * GB};
-        rig.model().refreshVolume();
+        rig.model().space()->refreshVolume();
         QCOMPARE(rig.tray.shown.size(), before + 1);
         QCOMPARE(rig.tray.shown.last().tint, SpaceLevel::critical);
     }
@@ -384,14 +388,14 @@ private slots:
         Rig rig(inPanel ? AppPresence::menuBar : AppPresence::dock);
         rig.launch();
         rig.delegate->showUI();
-        if (confirmation) rig.model().setConfirmation(someConfirmation());
-        rig.model().setShowingSettings(settings);
+        if (confirmation) rig.model().cleanups()->confirmation()->show(someConfirmation());
+        rig.model().navigation()->setShowingSettings(settings);
         if (inPanel)
             rig.panel.pressEscape();
         else
             rig.window.pressEscape();
-        QCOMPARE(rig.model().confirmation().has_value(), confirmationAfter);
-        QCOMPARE(rig.model().showingSettings(), settingsAfter);
+        QCOMPARE(rig.model().cleanups()->confirmation()->active(), confirmationAfter);
+        QCOMPARE(rig.model().navigation()->showingSettings(), settingsAfter);
         QCOMPARE(inPanel ? rig.panel.shown : rig.window.shown, surfaceAfter);
     }
 
@@ -399,24 +403,24 @@ private slots:
         Rig rig;
         rig.launch();
         rig.tray.click();
-        rig.model().setShowingSettings(true);
-        rig.model().setMessage(QStringLiteral("Emptied the Trash"));
-        rig.model().setConfirmation(someConfirmation());
+        rig.model().navigation()->setShowingSettings(true);
+        rig.model().cleanups()->setMessage(QStringLiteral("Emptied the Trash"));
+        rig.model().cleanups()->confirmation()->show(someConfirmation());
         rig.panel.loseFocus();
-        QVERIFY(!rig.model().message());
-        QVERIFY(!rig.model().confirmation());
-        QVERIFY(!rig.model().showingSettings());
+        QVERIFY(!rig.model().cleanups()->hasMessage());
+        QVERIFY(!rig.model().cleanups()->confirmation()->active());
+        QVERIFY(!rig.model().navigation()->showingSettings());
 
         Rig windowed(AppPresence::dock);
         windowed.launch();
         windowed.delegate->showUI();
-        windowed.model().setShowingSettings(true);
-        windowed.model().setMessage(QStringLiteral("Emptied the Trash"));
-        windowed.model().setConfirmation(someConfirmation());
+        windowed.model().navigation()->setShowingSettings(true);
+        windowed.model().cleanups()->setMessage(QStringLiteral("Emptied the Trash"));
+        windowed.model().cleanups()->confirmation()->show(someConfirmation());
         windowed.window.close();
-        QVERIFY(!windowed.model().message());
-        QVERIFY(!windowed.model().confirmation());
-        QVERIFY(windowed.model().showingSettings());
+        QVERIFY(!windowed.model().cleanups()->hasMessage());
+        QVERIFY(!windowed.model().cleanups()->confirmation()->active());
+        QVERIFY(windowed.model().navigation()->showingSettings());
         windowed.delegate->reopen();
         QVERIFY(windowed.window.shown);
     }
@@ -449,9 +453,9 @@ private slots:
         rig.launch();
         rig.advance(1);
         rig.window.shown = false;
-        rig.model().setTab(Tab::files);
-        rig.model().notificationClicked();
-        QCOMPARE(rig.model().tab(), Tab::overview);
+        rig.model().navigation()->setTab(Tab::files);
+        emit rig.model().space()->notificationClicked();
+        QCOMPARE(rig.model().navigation()->tab(), Tab::overview);
         const bool panel = presence == int(AppPresence::menuBar) && trayAvailable;
         QCOMPARE(rig.panel.shown, panel);
         QCOMPARE(rig.window.shown, !panel);
@@ -461,7 +465,7 @@ private slots:
         Rig rig;
         rig.launch();
         emit rig.tray.settingsChosen();
-        QVERIFY(rig.model().showingSettings());
+        QVERIFY(rig.model().navigation()->showingSettings());
         QVERIFY(rig.panel.shown);
         emit rig.panel.command(WindowCommand::hide);
         QVERIFY(!rig.panel.shown);
@@ -472,12 +476,12 @@ private slots:
         Rig windowed(AppPresence::dock);
         windowed.launch();
         windowed.delegate->showUI();
-        windowed.model().setMessage(QStringLiteral("x"));
+        windowed.model().cleanups()->setMessage(QStringLiteral("x"));
         emit windowed.window.command(WindowCommand::minimize);
         QVERIFY(windowed.window.minimized);
         emit windowed.window.command(WindowCommand::close);
         QVERIFY(!windowed.window.shown);
-        QVERIFY(!windowed.model().message());
+        QVERIFY(!windowed.model().cleanups()->hasMessage());
     }
 };
 

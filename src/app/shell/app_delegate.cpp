@@ -1,10 +1,12 @@
 #include "app/shell/app_delegate.h"
 
-#include <QPointer>
-
 #include <utility>
 
 #include "app/model/app_model.h"
+#include "app/model/cleanup_runner.h"
+#include "app/model/confirmation_card.h"
+#include "app/model/navigation.h"
+#include "app/model/space_watch.h"
 #include "app/shell/panel_placement.h"
 #include "app/shell/panel_rules.h"
 #include "app/shell/preference_observer.h"
@@ -24,8 +26,6 @@ constexpr QSize kPanelSize{460, 700};
 AppDelegate::AppDelegate(ShellParts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {}
 
 AppDelegate::~AppDelegate() {
-    // The model outlives the delegate; its callback must not reach a dead one.
-    if (parts_.model) parts_.model->setOnStatusChange({});
 }
 
 void AppDelegate::launch() {
@@ -48,10 +48,8 @@ void AppDelegate::launch() {
     // A click on one of our notifications: the model selects the Overview, then asks for this.
     connect(model, &AppModel::userInterfaceRequested, this, &AppDelegate::showUI);
 
-    QPointer<AppDelegate> self(this);
-    model->setOnStatusChange([self] {
-        if (self) self->updateStatusItem();
-    });
+    // Every reading redraws the icon (and the badge).
+    connect(model, &AppModel::statusChange, this, &AppDelegate::updateStatusItem);
     observer_ = std::make_unique<PreferenceObserver>(model->prefs(), [this] { preferencesPass(); });
     model->start();
     if (parts_.startServices) parts_.startServices();
@@ -90,7 +88,8 @@ void AppDelegate::updateStatusItem() {
     AppModel* model = parts_.model;
     Preferences* prefs = model->prefs();
     const StatusItemState state =
-        statusItemState(model->level(), prefs->showFreeSpaceInMenuBar(), model->volume(), prefs->presence());
+        statusItemState(model->space()->level(), prefs->showFreeSpaceInMenuBar(), model->space()->reading(),
+                        prefs->presence());
     if (state.badge) parts_.badge->setBadge(*state.badge);
     if (parts_.tray->installed()) parts_.tray->show(state);
 }
@@ -124,9 +123,9 @@ void AppDelegate::hidePanel() {
     panelClosedAt_ = parts_.clock->now();
     parts_.panel->hide();
     AppModel* model = parts_.model;
-    model->setMessage(std::nullopt);
-    model->setConfirmation(std::nullopt);
-    model->setShowingSettings(false);
+    model->cleanups()->setMessage(std::nullopt);
+    model->cleanups()->confirmation()->cancel();
+    model->navigation()->setShowingSettings(false);
 }
 
 void AppDelegate::togglePanel() {
@@ -139,12 +138,12 @@ void AppDelegate::togglePanel() {
 
 void AppDelegate::handleEscape(bool closing) {
     AppModel* model = parts_.model;
-    switch (escapeStep(model->confirmation().has_value(), model->showingSettings(), closing)) {
+    switch (escapeStep(model->cleanups()->confirmation()->active(), model->navigation()->showingSettings(), closing)) {
     case EscapeStep::clearConfirmation:
-        model->setConfirmation(std::nullopt);
+        model->cleanups()->confirmation()->cancel();
         break;
     case EscapeStep::leaveSettings:
-        model->setShowingSettings(false);
+        model->navigation()->setShowingSettings(false);
         break;
     case EscapeStep::close:
         hidePanel();
@@ -159,14 +158,14 @@ void AppDelegate::reopen() {
 }
 
 void AppDelegate::openSettings() {
-    parts_.model->setShowingSettings(true);
+    parts_.model->navigation()->setShowingSettings(true);
     showUI();
 }
 
 void AppDelegate::windowClosed() {
     windowAsked_ = false;
-    parts_.model->setMessage(std::nullopt);
-    parts_.model->setConfirmation(std::nullopt);
+    parts_.model->cleanups()->setMessage(std::nullopt);
+    parts_.model->cleanups()->confirmation()->cancel();
 }
 
 void AppDelegate::windowActivated() {

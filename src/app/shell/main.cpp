@@ -17,6 +17,7 @@
 #include "platform/desktop/single_instance.h"
 #include "platform/home_locations.h"
 #include "platform/user_defaults.h"
+#include "services/app_services.h"
 
 using namespace marrowfen;
 
@@ -76,8 +77,11 @@ int main(int argc, char** argv) {
     }
     quitOnSignals(app);
 
+    // The services come first: the model takes the update service they provide when it is made.
+    services::AppServices appServices(services::AppServices::Context::standard());
+    appServices.provideUpdates();
     AppModel model(SnapshotStore::standard());
-    ShellApp shell(&model);
+    ShellApp shell(&model, &appServices);
     if (instance)
         QObject::connect(instance.get(), &Desktop::SingleInstance::reopenRequested, &shell, &ShellApp::reopen);
     if (!shell.launch()) return 1;

@@ -18,7 +18,10 @@
 #include "app/shell/panel_window.h"
 #include "app/shell/root_view.h"
 #include "app/shell/tray_icon.h"
+#include "app/views/engine_setup.h"
+#include "app/views/qml_modules.h"
 #include "platform/desktop/launcher_entry.h"
+#include "services/app_services.h"
 
 namespace marrowfen {
 
@@ -39,12 +42,14 @@ QUrl ShellApp::rootViewSource() {
     return QUrl(QStringLiteral("qrc:/shell/PlaceholderRoot.qml"));
 }
 
-ShellApp::ShellApp(AppModel* model, QObject* parent) : QObject(parent), model_(model) {}
+ShellApp::ShellApp(AppModel* model, services::AppServices* services, QObject* parent)
+    : QObject(parent), model_(model), services_(services) {}
 
 ShellApp::~ShellApp() = default;
 
 bool ShellApp::launch() {
     engine_ = std::make_unique<QQmlEngine>();
+    Views::prepareEngine(*engine_);
     // Qt.quit() from a view ends the program, as "Quit Marrowfen" does.
     connect(engine_.get(), &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit,
             Qt::QueuedConnection);
@@ -74,6 +79,7 @@ bool ShellApp::launch() {
     parts.pointer = [] { return QCursor::pos(); };
     parts.quit = [] { QCoreApplication::quit(); };
     parts.showAbout = [this] { showAbout(); };
+    if (services_ && !identifier.isEmpty()) parts.startServices = [this] { services_->start(true); };
     delegate_ = std::make_unique<AppDelegate>(std::move(parts));
     delegate_->launch();
     return true;

@@ -19,6 +19,9 @@ class TrayIcon;
 namespace Desktop {
 class DBusLauncherEntry;
 }
+namespace services {
+class AppServices;
+}
 
 // The composition root of the desktop program: the one QML engine, the root view made twice
 // (panel and main window), the tray icon, the launcher badge and the delegate that wires them
@@ -29,8 +32,8 @@ public:
     // The root view both surfaces show.
     static QUrl rootViewSource();
 
-    // `model` outlives the shell.
-    explicit ShellApp(AppModel* model, QObject* parent = nullptr);
+    // `model` and `services` outlive the shell; `services` may be null (nothing is started).
+    ShellApp(AppModel* model, services::AppServices* services, QObject* parent = nullptr);
     ~ShellApp() override;
 
     // False, with a line on standard error, when the root view does not load.
@@ -44,6 +47,7 @@ private:
     void showAbout();
 
     AppModel* model_;
+    services::AppServices* services_;
     std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<RootView> rootView_;
     std::unique_ptr<TrayIcon> tray_;
