@@ -33,7 +33,12 @@ class UpdateService;
 // The maker's shared services, made once by the shell: configuration, the notices with the
 // usage question, the usage ping and the update service. Everything stays quiet unless the
 // build's dictionary configures it. One network access manager serves every request.
-// Main thread.
+// Main thread. The shell's part:
+//     AppServices services(AppServices::Context::standard());
+//     services.provideUpdates();           // before the model is made
+//     services::provideToQml(&services);   // before the QML engine loads (services/qml/notices_qml.h)
+//     ...model.start()...; services.start(true);
+// and in each window's root item: NoticeHost { anchors.fill: parent } (import AppServices).
 class AppServices : public QObject {
     Q_OBJECT
 public:

@@ -15,10 +15,12 @@ namespace marrowfen::services {
 Usage::Usage(Dependencies deps, QObject* parent) : QObject(parent), deps_(std::move(deps)) {}
 
 std::optional<bool> Usage::isAllowed() const {
+    if (!deps_.defaults) return std::nullopt;
     return deps_.defaults->boolean(shareKey);
 }
 
 void Usage::setAllowed(bool on) {
+    if (!deps_.defaults) return;
     const bool before = allowed();
     deps_.defaults->set(shareKey, on);
     if (!on) {
@@ -57,7 +59,7 @@ QByteArray Usage::event(const QString& installID) const {
 void Usage::sendIfDue() {
     if (isAllowed() != true) return;
     if (!deps_.config.slug) return;
-    if (!deps_.endpoint.usable() || !deps_.network) return;
+    if (!deps_.endpoint.usable() || !deps_.network || !deps_.clock) return;
     // One event at a time: a second call while the first is out would find no day record yet
     // and send a duplicate.
     if (inFlight_) return;

@@ -14,7 +14,7 @@ Button {
 
     Layout.fillWidth: fullWidth
     Layout.minimumWidth: fullWidth ? -1 : implicitWidth
-    Layout.maximumWidth: fullWidth ? Number.POSITIVE_INFINITY : implicitWidth
+    Layout.maximumWidth: fullWidth ? Infinity : implicitWidth
     font: Theme.font(12.5, Font.Medium)
     leftPadding: 12
     rightPadding: 12

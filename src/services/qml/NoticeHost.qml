@@ -85,6 +85,6 @@ Item {
             NumberAnimation { target: lift; property: "y"; to: 40; duration: 250; easing.type: Easing.InCubic }
             NumberAnimation { target: noticeCard; property: "opacity"; to: 0; duration: 250; easing.type: Easing.InCubic }
         }
-        ScriptAction { script: shown.present = false }
+        PropertyAction { target: shown; property: "present"; value: false }
     }
 }

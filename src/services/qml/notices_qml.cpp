@@ -12,10 +12,26 @@ QPointer<Notices>& provided() {
     return notices;
 }
 
+QPointer<Usage>& providedUsage() {
+    static QPointer<Usage> usage;
+    return usage;
+}
+
 }  // namespace
 
-void provideNotices(Notices* notices) {
-    provided() = notices;
+void provideToQml(AppServices* services) {
+    provided() = services ? services->notices() : nullptr;
+    providedUsage() = services ? services->usage() : nullptr;
+}
+
+Usage* UsageForeign::create(QQmlEngine* engine, QJSEngine*) {
+    Usage* usage = providedUsage();
+    if (!usage) {
+        usage = new Usage(Usage::Dependencies{}, engine);
+        providedUsage() = usage;
+    }
+    QJSEngine::setObjectOwnership(usage, QJSEngine::CppOwnership);
+    return usage;
 }
 
 Notices* NoticesForeign::create(QQmlEngine* engine, QJSEngine*) {

@@ -5,7 +5,9 @@
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
+#include "services/app_services.h"
 #include "services/notices.h"
+#include "services/usage.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -23,8 +25,20 @@ public:
     static Notices* create(QQmlEngine* engine, QJSEngine*);
 };
 
-// Hands `notices` to every engine made afterwards (main thread; it must outlive them).
-void provideNotices(Notices* notices);
+// QML's `Usage` singleton (the settings page's switch binds `Usage.allowed`): the shell's, or a
+// dormant one that stores and sends nothing.
+struct UsageForeign {
+    Q_GADGET
+    QML_FOREIGN(marrowfen::services::Usage)
+    QML_NAMED_ELEMENT(Usage)
+    QML_SINGLETON
+public:
+    static Usage* create(QQmlEngine* engine, QJSEngine*);
+};
+
+// Hands the services' notices and usage answer to every engine made afterwards (main thread;
+// `services` must outlive them).
+void provideToQml(AppServices* services);
 
 // Puts a chosen notice on the `Notices` singleton, for the gallery and view tests.
 class NoticeStage : public QObject {
