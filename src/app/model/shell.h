@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/process_spawn.h"
+
 namespace marrowfen {
 
 // Runs outside tools without a shell, off the calling thread, under a time-out.
@@ -26,7 +28,7 @@ public:
 
         bool operator==(const Output&) const = default;
     };
-    static constexpr int32_t unknownStatus = -1;
+    static constexpr int32_t unknownStatus = Platform::ProcessRun::unknownStatus;
 
     // Resolves `tool` with `which`, gives the child this process's environment with PATH set to
     // the search path, and runs it on the runner's own thread pool, so long runs (up to
@@ -39,10 +41,9 @@ public:
     // in `searchPath()`, first match wins.
     static std::optional<QString> which(const QString& name);
 
-    // Starts `path` (argv[0] is the path itself) and collects its output on the calling thread.
-    // The child gets stdin from /dev/null, its own process group and no descriptor of ours but
-    // 0, 1 and 2. At the time-out the group gets SIGTERM, up to two seconds' grace, then SIGKILL.
-    // The deadline also holds for a child that closed both pipes but keeps running.
+    // Starts `path` (argv[0] is the path itself) with Platform::runProcess and collects its
+    // output on the calling thread: stdin from /dev/null, its own process group, no descriptor of
+    // ours but 0, 1 and 2; at the time-out SIGTERM to the group, two seconds' grace, then SIGKILL.
     // nullopt when nothing could be started.
     static std::optional<Output> execute(const QString& path, const QStringList& arguments,
                                          const std::map<std::string, std::string>& environment, double timeout);
