@@ -22,6 +22,7 @@
 #include "app/views/qml_modules.h"
 #include "platform/desktop/launcher_entry.h"
 #include "services/app_services.h"
+#include "services/qml/notices_qml.h"
 
 namespace marrowfen {
 
@@ -39,7 +40,7 @@ std::vector<QRect> screenAreas() {
 }  // namespace
 
 QUrl ShellApp::rootViewSource() {
-    return QUrl(QStringLiteral("qrc:/shell/PlaceholderRoot.qml"));
+    return QUrl(QStringLiteral("qrc:/shell/SurfaceRoot.qml"));
 }
 
 ShellApp::ShellApp(AppModel* model, services::AppServices* services, QObject* parent)
@@ -48,6 +49,8 @@ ShellApp::ShellApp(AppModel* model, services::AppServices* services, QObject* pa
 ShellApp::~ShellApp() = default;
 
 bool ShellApp::launch() {
+    // The notices the host in each surface shows are the services' one controller.
+    if (services_) services::provideNotices(services_->notices());
     engine_ = std::make_unique<QQmlEngine>();
     Views::prepareEngine(*engine_);
     // Qt.quit() from a view ends the program, as "Quit Marrowfen" does.
