@@ -1,26 +1,66 @@
 #include "app/shell/window_shortcuts.h"
 
-#include <QKeySequence>
-#include <QShortcut>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QWindow>
 
 #include <utility>
 
 namespace marrowfen {
 
+namespace {
+
+// Watches the window's key presses before any item sees them. Unlike QShortcut it needs no
+// window manager to have made the window Qt's focus window: the key reaching the window is
+// enough (a tray panel on a bare X server, or under a window manager that never activates it).
+class WindowKeys final : public QObject {
+public:
+    WindowKeys(QWindow* window, std::function<void()> escape, std::function<void(WindowCommand)> command)
+        : QObject(window), escape_(std::move(escape)), command_(std::move(command)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+            escape_();
+            return true;
+        }
+        if (modifiers != Qt::ControlModifier) return false;
+        switch (key->key()) {
+        case Qt::Key_Comma:
+            command_(WindowCommand::settings);
+            return true;
+        case Qt::Key_Q:
+            command_(WindowCommand::quit);
+            return true;
+        case Qt::Key_H:
+            command_(WindowCommand::hide);
+            return true;
+        case Qt::Key_W:
+            command_(WindowCommand::close);
+            return true;
+        case Qt::Key_M:
+            command_(WindowCommand::minimize);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    std::function<void()> escape_;
+    std::function<void(WindowCommand)> command_;
+};
+
+}  // namespace
+
 void installWindowShortcuts(QWindow* window, std::function<void()> escape,
                             std::function<void(WindowCommand)> command) {
-    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), window);
-    QObject::connect(cancel, &QShortcut::activated, window, std::move(escape));
-    const std::pair<QKeyCombination, WindowCommand> keys[] = {
-        {Qt::CTRL | Qt::Key_Comma, WindowCommand::settings}, {Qt::CTRL | Qt::Key_Q, WindowCommand::quit},
-        {Qt::CTRL | Qt::Key_H, WindowCommand::hide},         {Qt::CTRL | Qt::Key_W, WindowCommand::close},
-        {Qt::CTRL | Qt::Key_M, WindowCommand::minimize},
-    };
-    for (const auto& [key, which] : keys) {
-        auto* shortcut = new QShortcut(QKeySequence(key), window);
-        QObject::connect(shortcut, &QShortcut::activated, window, [command, which = which] { command(which); });
-    }
+    new WindowKeys(window, std::move(escape), std::move(command));
 }
 
 }  // namespace marrowfen

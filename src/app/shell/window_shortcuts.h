@@ -9,7 +9,8 @@ class QWindow;
 namespace marrowfen {
 
 // The keyboard shortcuts of a surface: Escape, and Ctrl+, Ctrl+Q Ctrl+H Ctrl+W Ctrl+M as
-// window commands. They live as long as the window.
+// window commands, taken before any item of the window sees the key. They live as long as the
+// window.
 void installWindowShortcuts(QWindow* window, std::function<void()> escape,
                             std::function<void(WindowCommand)> command);
 

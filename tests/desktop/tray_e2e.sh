@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The tray program end to end on a real X desktop stack: Xvfb, a private session bus, dunst (a
+# notification server) and trayer (an XEmbed tray). Checks that the icon docks, a click opens
+# the panel under it, Escape hides it, a second launch exits 0 and shows it, and that the
+# low-space notification's default action shows it. Screenshots of each step go to OUT.
+# Usage: tray_e2e.sh MARROWFEN OUT
+set -euo pipefail
+app=${1:?path to marrowfen}
+out=${2:?folder for screenshots}
+mkdir -p "$out"
+rm -f "$out"/*.png
+work=$(mktemp -d)
+trap 'kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# A home of its own: nothing of the user's is read or written.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+export XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/run
+mkdir -p "$XDG_CONFIG_HOME/Marrowfen" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+# A returning user (nothing opens by itself) whose warning threshold lies far above the free
+# space, so the almost-full notification goes out at start.
+printf '{"hasStarted": true, "warningThresholdGB": 1000000000}\n' >"$XDG_CONFIG_HOME/Marrowfen/settings.json"
+
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
+xpid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb APP=$app OUT=$out WORK=$work
+unset WAYLAND_DISPLAY
+
+exec dbus-run-session -- bash -euo pipefail -c '
+fail() { echo "FAIL: $*" >&2; import -window root "$OUT/failure.png" 2>/dev/null || true; exit 1; }
+shot() { import -window root "$OUT/$1.png"; }
+# Waits up to 15 s for a command to succeed.
+until_ok() { for _ in $(seq 150); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
+
+dunst -conf /dev/null >"$WORK/dunst.log" 2>&1 &
+trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
+until_ok xdotool search --class trayer || fail "trayer did not start"
+
+# What the program asks of the notification server, as the bus carries it.
+dbus-monitor "interface=org.freedesktop.Notifications,member=Notify" >"$WORK/notify.log" 2>&1 &
+sleep 0.2
+"$APP" >"$WORK/first.log" 2>&1 &
+app=$!
+
+# The icon docks: our small window, mapped inside the tray (its parent is not the root).
+icon() {
+  for w in $(xdotool search --onlyvisible --class marrowfen 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" -le 64 ] && [ "$HEIGHT" -le 64 ] || continue
+    xwininfo -id "$w" -children | grep "Parent window id" | grep -vq "root window" && { echo "$w"; return 0; }
+  done
+  return 1
+}
+until_ok icon || fail "the icon did not dock"
+id=$(icon)
+eval "$(xdotool getwindowgeometry --shell "$id")"
+icon_x=$X icon_y=$Y icon_w=$WIDTH icon_h=$HEIGHT
+echo "icon at ${icon_x},${icon_y} ${icon_w}x${icon_h}"
+shot 01-icon-docked
+
+# The panel: the visible top-level window of 460 x 700 named Marrowfen.
+panel() {
+  for w in $(xdotool search --onlyvisible --name "^Marrowfen$" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" = 460 ] && [ "$HEIGHT" = 700 ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+no_panel() { ! panel; }
+
+xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 1
+until_ok panel || fail "a click on the icon did not open the panel"
+eval "$(xdotool getwindowgeometry --shell "$(panel)")"
+echo "panel at ${X},${Y}"
+[ "$Y" -eq $((icon_y + icon_h + 6)) ] || fail "the panel is not 6 px under the icon (y=$Y)"
+[ "$X" -ge 8 ] && [ $((X + 460)) -le $((1280 - 8)) ] || fail "the panel is not inside the screen (x=$X)"
+sleep 1
+shot 02-panel-under-icon
+
+xdotool key Escape
+until_ok no_panel || fail "Escape did not hide the panel"
+shot 03-escape-hid-panel
+
+# A second launch hands over, exits 0, and the first shows its panel.
+sleep 0.3
+timeout 20 "$APP" >"$WORK/second.log" 2>&1 || fail "the second launch exited with $? ($(cat "$WORK/second.log"))"
+until_ok panel || fail "the second launch did not show the panel"
+kill -0 "$app" || fail "the first copy is gone"
+sleep 0.3
+shot 04-second-launch-shows-panel
+xdotool key Escape
+until_ok no_panel || fail "Escape did not hide the panel again"
+
+# The almost-full warning is on screen, and its default action shows the panel.
+until_ok test "$(dunstctl count displayed)" -ge 1 || fail "no notification is on screen"
+grep -q "string \"Your disk is almost full\"" "$WORK/notify.log" || fail "no almost-full warning was posted"
+grep -q "string \"default\"" "$WORK/notify.log" || fail "the warning has no default action"
+grep -A1 "string \"urgency\"" "$WORK/notify.log" | grep -q "byte 2" || fail "the warning is not critical"
+grep -q "string \"app.marrowfen.Marrowfen\"" "$WORK/notify.log" || fail "the warning names no icon"
+shot 05-notification
+sleep 0.3
+dunstctl action 0
+until_ok panel || fail "the notification default action did not show the panel"
+sleep 0.3
+shot 06-notification-shows-panel
+
+kill -TERM "$app"
+wait "$app" || fail "SIGTERM did not end the program cleanly ($?)"
+echo "desktop end to end: all steps passed; screenshots in $OUT"
+'
