@@ -1,78 +1,15 @@
 #include "app/shell/tray_icon.h"
 
-#include <QFont>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QSystemTrayIcon>
 
-#include <array>
+#include "app/presenters/status_icon.h"
 
 namespace marrowfen {
 
-namespace {
-
-QColor tintColour(SpaceLevel level) {
-    switch (level) {
-    case SpaceLevel::low:
-        return QColor(0xE8, 0x8A, 0x0E);
-    case SpaceLevel::critical:
-        return QColor(0xE0, 0x3E, 0x3E);
-    case SpaceLevel::ok:
-        break;
-    }
-    // Mid grey reads on light and dark panels alike.
-    return QColor(0x9A, 0x9A, 0x9A);
-}
-
-// The logo's four capsules in the unit square: the ceiling, then three bars on one baseline.
-constexpr std::array<std::array<double, 4>, 4> kLogo{{
-    {0.115, 0.08, 0.77, 0.10},
-    {0.115, 0.54, 0.17, 0.38},
-    {0.415, 0.34, 0.17, 0.58},
-    {0.715, 0.46, 0.17, 0.46},
-}};
-
-QPixmap drawIcon(const StatusItemState& state, int size, qreal scale) {
-    QPixmap pixmap(QSize(size, size) * scale);
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = tintColour(state.tint);
-    if (state.variant == StatusIconVariant::figure && !state.figure.isEmpty()) {
-        QFont font;
-        font.setBold(true);
-        font.setPixelSize(size);
-        // Shrink until the figure fits the square.
-        for (int px = size; px > 4; --px) {
-            font.setPixelSize(px);
-            if (QFontMetrics(font).horizontalAdvance(state.figure) <= size) break;
-        }
-        painter.setFont(font);
-        painter.setPen(colour);
-        painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, state.figure);
-        return pixmap;
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    for (const auto& part : kLogo) {
-        const QRectF r(part[0] * size, part[1] * size, part[2] * size, part[3] * size);
-        const qreal radius = std::min(r.width(), r.height()) / 2;
-        painter.drawRoundedRect(r, radius, radius);
-    }
-    return pixmap;
-}
-
-}  // namespace
-
 QIcon statusIcon(const StatusItemState& state) {
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48})
-        for (qreal scale : {1.0, 2.0}) icon.addPixmap(drawIcon(state, size, scale));
-    return icon;
+    const bool figure = state.variant == StatusIconVariant::figure && !state.figure.isEmpty();
+    return StatusIcon::icon(state.tint, figure ? state.figure : QString());
 }
 
 TrayIcon::TrayIcon(QObject* parent) : TrayHost(parent), menu_(std::make_unique<QMenu>()) {
