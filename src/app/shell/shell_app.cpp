@@ -49,8 +49,8 @@ ShellApp::ShellApp(AppModel* model, services::AppServices* services, QObject* pa
 ShellApp::~ShellApp() = default;
 
 bool ShellApp::launch() {
-    // The notices the host in each surface shows are the services' one controller.
-    if (services_) services::provideNotices(services_->notices());
+    // The notice host in each surface and the usage answer read the services' one set.
+    if (services_) services::provideToQml(services_);
     engine_ = std::make_unique<QQmlEngine>();
     Views::prepareEngine(*engine_);
     // Qt.quit() from a view ends the program, as "Quit Marrowfen" does.
