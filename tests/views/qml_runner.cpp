@@ -1,14 +1,109 @@
 // Runs the QML view tests in qml/ against the real modules, offscreen on the software renderer.
+// Each test file gets its own engine and, through the `Rig` singleton of `MarrowfenTest`, its
+// own real AppModel over test services (a temporary home and store, a fake clock, a volume the
+// test sets), as the shell would hand one in.
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
+#include <memory>
+
+#include "app/model/cleanup_runner.h"
+#include "app/model/confirmation_card.h"
+#include "app/model/navigation.h"
 #include "app/views/engine_setup.h"
 #include "app/views/qml_modules.h"
+#include "model/model_harness.h"
+
+namespace {
+
+using namespace marrowfen;
+using marrowfen::testing::file;
+using marrowfen::testing::folder;
+using marrowfen::testing::snapshotOf;
+
+class Rig : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(marrowfen::AppModel* model READ model CONSTANT)
+    Q_PROPERTY(QString home READ home CONSTANT)
+    Q_PROPERTY(int performed MEMBER performed_ NOTIFY performedChanged)
+    Q_PROPERTY(bool cardShownDuringRun MEMBER cardShownDuringRun_ NOTIFY performedChanged)
+
+public:
+    AppModel* model() const { return harness_.model.get(); }
+    QString home() const { return QString::fromStdString(harness_.home); }
+
+    // The next volume reading, taken at once.
+    Q_INVOKABLE void setVolume(const QString& name, qint64 total, qint64 free) {
+        harness_.reading = VolumeStatus{name.toStdString(), total, free};
+        model()->space()->refreshVolume();
+    }
+
+    // A finished scan of the home folder: two large files (or, `second`, three).
+    Q_INVOKABLE void showSnapshot(bool second) {
+        std::vector<Node> files = {file("disk.iso", 4'000'000'000), file("movie.mkv", 2'500'000'000)};
+        if (second) files.push_back(file("backup.tar", 3'000'000'000));
+        testing::install(*model(), snapshotOf(folder(harness_.home, {folder("Downloads", std::move(files))})));
+        model()->snapshots()->recompute();
+    }
+
+    Q_INVOKABLE void settle() { testing::settle(); }
+
+    // Lets a confirmed clean-up's work finish and its re-measure land (it waits on the clock).
+    Q_INVOKABLE bool finishRun() {
+        if (!QTest::qWaitFor([this] { return harness_.clock->pendingTimers() > 0; }, 20000)) return false;
+        harness_.clock->advance(1.0);
+        settle();
+        return true;
+    }
+
+    // A card whose action counts its runs and notes whether the card still showed then.
+    Q_INVOKABLE void showCountingCard() {
+        Confirmation card;
+        card.title = QStringLiteral("Count?");
+        card.subject = QStringLiteral("One run");
+        card.note = QStringLiteral("Counts.");
+        card.actionTitle = QStringLiteral("Count");
+        ConfirmationCard* shown = model()->cleanups()->confirmation();
+        card.perform = [this, shown] {
+            ++performed_;
+            cardShownDuringRun_ = shown->active();
+            emit performedChanged();
+        };
+        shown->show(std::move(card));
+    }
+
+    // A real file in the home folder, for a deletion.
+    Q_INVOKABLE QString makeFile(const QString& relative, qint64 bytes) {
+        harness_.tree.file("home/" + relative.toStdString(), bytes);
+        return QString::fromStdString(harness_.tree.at("home/" + relative.toStdString()));
+    }
+    Q_INVOKABLE bool exists(const QString& path) const { return QFileInfo::exists(path); }
+
+    // What C++ reads of the navigation state QML wrote.
+    Q_INVOKABLE QString folderPathInModel() const { return model()->navigation()->folderPath(); }
+    Q_INVOKABLE QString tabInModel() const {
+        return QString::fromUtf8(Tabs::title(model()->navigation()->tab()).data());
+    }
+
+signals:
+    void performedChanged();
+
+private:
+    testing::ModelHarness harness_;
+    int performed_ = 0;
+    bool cardShownDuringRun_ = true;
+};
+
+}  // namespace
 
 class Setup : public QObject {
     Q_OBJECT
 public slots:
-    void qmlEngineAvailable(QQmlEngine* engine) { marrowfen::Views::prepareEngine(*engine); }
+    void qmlEngineAvailable(QQmlEngine* engine) {
+        marrowfen::Views::prepareEngine(*engine);
+        qmlRegisterSingletonType<Rig>("MarrowfenTest", 1, 0, "Rig", [](QQmlEngine*, QJSEngine*) { return new Rig; });
+    }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(views_qml, Setup)

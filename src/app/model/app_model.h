@@ -31,7 +31,7 @@ namespace marrowfen {
 //   lists       every list derived from the snapshot
 //   cleanups    confirmations, clean-ups and the result line
 //   navigation  tab, folder and settings page
-class AppModel final : public QObject {
+class AppModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(marrowfen::Preferences* prefs READ prefs CONSTANT)
     Q_PROPERTY(marrowfen::SpaceWatch* space READ space CONSTANT)

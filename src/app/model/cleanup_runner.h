@@ -28,7 +28,7 @@ class SpaceWatch;
 // fill it, the runner that does the confirmed work off the main thread and measures again,
 // the set of running clean-ups and the one result line with its optional button. Owned by
 // AppModel; main thread only (works run on threads of their own and get everything by value).
-class CleanupRunner final : public QObject {
+class CleanupRunner : public QObject {
     Q_OBJECT
     Q_PROPERTY(marrowfen::ConfirmationCard* confirmation READ confirmation CONSTANT)
     // Identifiers of the clean-ups in progress: "trash", "docker", "docker-volumes", "ollama:"

@@ -12,7 +12,7 @@ namespace marrowfen {
 // The pending destructive action the panel shows as a card over the page, or none. Owned by
 // CleanupRunner; main thread only. Every show and every clear notifies (a card has no
 // equality: each is new).
-class ConfirmationCard final : public QObject {
+class ConfirmationCard : public QObject {
     Q_OBJECT
     // Whether a card is showing; every text below is empty without one.
     Q_PROPERTY(bool active READ active NOTIFY changed)

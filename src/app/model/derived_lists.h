@@ -18,7 +18,7 @@ namespace marrowfen {
 // cards and suggestions, the largest files and the Developer tab's lists. Owned by AppModel,
 // written by SnapshotHistory when a recompute lands; main thread only. A list set to the rows
 // it already holds notifies nobody.
-class DerivedLists final : public QObject {
+class DerivedLists : public QObject {
     Q_OBJECT
     Q_PROPERTY(marrowfen::GrowthList* growth READ growth CONSTANT)
     Q_PROPERTY(marrowfen::SuggestionList* suggestions READ suggestions CONSTANT)

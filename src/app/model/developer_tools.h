@@ -18,7 +18,7 @@ namespace marrowfen {
 
 // The live state of Docker's disk usage and of the local Ollama models, as the Developer tab
 // shows them. Main thread only; the tool runs happen on the runner's threads.
-class DeveloperTools final : public QObject {
+class DeveloperTools : public QObject {
     Q_OBJECT
 
 public:

@@ -18,7 +18,7 @@
 namespace marrowfen {
 
 // Stored snapshots, newest first.
-class HistoryList final : public RecordList<SnapshotStore::Entry> {
+class HistoryList : public RecordList<SnapshotStore::Entry> {
     Q_OBJECT
 public:
     enum Role { DateRole = Qt::UserRole + 1, UrlRole };
@@ -32,7 +32,7 @@ protected:
     QVariant value(const SnapshotStore::Entry& entry, int role) const override;
 };
 
-class GrowthList final : public RecordList<Growth> {
+class GrowthList : public RecordList<Growth> {
     Q_OBJECT
 public:
     enum Role { PathRole = Qt::UserRole + 1, NameRole, DeltaRole, SizeRole, IsDirectoryRole, IsNewRole };
@@ -45,7 +45,7 @@ protected:
 };
 
 // `locations` is a list of maps with `path` and `size`.
-class SuggestionList final : public RecordList<Suggestion> {
+class SuggestionList : public RecordList<Suggestion> {
     Q_OBJECT
 public:
     enum Role { IdRole = Qt::UserRole + 1, TitleRole, AdviceRole, SymbolRole, SizeRole, LocationsRole };
@@ -57,7 +57,7 @@ protected:
     QVariant value(const Suggestion& suggestion, int role) const override;
 };
 
-class FileList final : public RecordList<FileItem> {
+class FileList : public RecordList<FileItem> {
     Q_OBJECT
 public:
     enum Role { PathRole = Qt::UserRole + 1, NameRole, SizeRole, ModifiedRole, HasModifiedRole };
@@ -71,7 +71,7 @@ protected:
     QVariant value(const FileItem& file, int role) const override;
 };
 
-class DeviceBackupList final : public RecordList<DeviceBackup> {
+class DeviceBackupList : public RecordList<DeviceBackup> {
     Q_OBJECT
 public:
     enum Role { PathRole = Qt::UserRole + 1, NameRole, LastBackupRole, HasLastBackupRole, SizeRole };
@@ -84,7 +84,7 @@ protected:
     QVariant value(const DeviceBackup& backup, int role) const override;
 };
 
-class WorktreeList final : public RecordList<GitWorktree> {
+class WorktreeList : public RecordList<GitWorktree> {
     Q_OBJECT
 public:
     enum Role {
@@ -109,7 +109,7 @@ protected:
 };
 
 // Developer caches found in the snapshot; `id` is the catalogue entry's.
-class DevCleanupList final : public RecordList<DevTools::FoundCleanup> {
+class DevCleanupList : public RecordList<DevTools::FoundCleanup> {
     Q_OBJECT
 public:
     enum Role {
@@ -131,7 +131,7 @@ protected:
     QVariant value(const DevTools::FoundCleanup& found, int role) const override;
 };
 
-class HuggingFaceList final : public RecordList<DevTools::HuggingFaceItem> {
+class HuggingFaceList : public RecordList<DevTools::HuggingFaceItem> {
     Q_OBJECT
 public:
     enum Role { RepoRole = Qt::UserRole + 1, KindRole, PathRole, SizeRole, NameRole, OwnerRole, HasOwnerRole };
@@ -144,7 +144,7 @@ protected:
     QVariant value(const DevTools::HuggingFaceItem& item, int role) const override;
 };
 
-class DockerUsageList final : public RecordList<DevTools::DockerUsage> {
+class DockerUsageList : public RecordList<DevTools::DockerUsage> {
     Q_OBJECT
 public:
     enum Role { TypeRole = Qt::UserRole + 1, CountRole, ActiveRole, SizeRole, ReclaimableRole };
@@ -156,7 +156,7 @@ protected:
     QVariant value(const DevTools::DockerUsage& usage, int role) const override;
 };
 
-class OllamaModelList final : public RecordList<DevTools::OllamaModel> {
+class OllamaModelList : public RecordList<DevTools::OllamaModel> {
     Q_OBJECT
 public:
     enum Role { NameRole = Qt::UserRole + 1, SizeRole, ModifiedRole };

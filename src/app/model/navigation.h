@@ -10,7 +10,7 @@ namespace marrowfen {
 // Where the panel is: the tab, the folder the Folders tab shows and whether the settings page
 // is up. Owned by AppModel; main thread only. Writing a value equal to the current one
 // notifies nobody.
-class Navigation final : public QObject {
+class Navigation : public QObject {
     Q_OBJECT
     Q_PROPERTY(marrowfen::TabEnum::Tab tab READ tab WRITE setTab NOTIFY tabChanged)
     // The folder the Folders tab shows; empty means the snapshot's root.

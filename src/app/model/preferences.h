@@ -38,7 +38,7 @@ AppPresence appPresenceFromRaw(const QString& raw);
 // once (also when the value is unchanged); a change signal fires only when the value differs.
 // A stored value of the wrong type reads as the default. No range checks: any integer is kept.
 // Main thread only.
-class Preferences final : public QObject {
+class Preferences : public QObject {
     Q_OBJECT
     Q_PROPERTY(qint64 warningThresholdGB READ warningThresholdGB WRITE setWarningThresholdGB NOTIFY warningThresholdGBChanged)
     Q_PROPERTY(marrowfen::PreferenceEnums::ScanScope scope READ scope WRITE setScope NOTIFY scopeChanged)

@@ -25,7 +25,7 @@ class SpaceWatch;
 // Scans of the current scope and the background scheduler that starts them: one scan at a
 // time, its progress, and what happens when it ends. Owned by AppModel; main thread only (the
 // scan itself runs on a thread of its own and posts its progress and result back).
-class ScanPipeline final : public QObject {
+class ScanPipeline : public QObject {
     Q_OBJECT
     // Present exactly while a scan runs.
     Q_PROPERTY(bool hasScanProgress READ hasScanProgress NOTIFY scanProgressChanged)

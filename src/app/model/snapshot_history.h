@@ -55,7 +55,7 @@ private:
 // recomputation of every derived list and the edits that patch the shown snapshot and save
 // it. Owned by AppModel; main thread only (the recompute, measure and save workers get values
 // and hand their results back).
-class SnapshotHistory final : public QObject {
+class SnapshotHistory : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool hasSnapshot READ hasSnapshot NOTIFY snapshotChanged)
     // The shown snapshot; all empty before the first scan.

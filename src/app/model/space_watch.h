@@ -18,7 +18,7 @@ class Preferences;
 // The start-up volume's free space, its level against the warning threshold, the low-space
 // notifications and whether we may post them, and the access probe. Owned by AppModel; main
 // thread only.
-class SpaceWatch final : public QObject {
+class SpaceWatch : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool hasVolume READ hasVolume NOTIFY volumeChanged)
     // The last successful reading; all zero before the first.

@@ -9,7 +9,7 @@ namespace marrowfen {
 
 // One outside tool's state as the Developer tab binds to it: what the last run gave, its
 // failure line and its rows. Owned by DeveloperTools; main thread only.
-class ToolStatus final : public QObject {
+class ToolStatus : public QObject {
     Q_OBJECT
     Q_PROPERTY(marrowfen::ToolStatus::Kind kind READ kind NOTIFY changed)
     // The last line of the tool's error text while `kind` is failed; empty otherwise.
