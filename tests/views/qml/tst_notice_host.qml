@@ -89,6 +89,22 @@ Item {
             compare(button.text, "Read more")
         }
 
+        function test_answersAndTheLinkCloseTheNotice_data() {
+            return [
+                { tag: "share", question: true, button: "shareButton" },
+                { tag: "don't share", question: true, button: "dontShareButton" },
+                { tag: "link", question: false, button: "linkButton" },
+            ]
+        }
+        function test_answersAndTheLinkCloseTheNotice(data) {
+            if (data.question)
+                NoticeStage.showUsageQuestion()
+            else
+                NoticeStage.showMessage("Title", "Body", "Read", "https://example.org/news")
+            mouseClick(child(second.card, data.button))
+            verify(!first.present && !second.present)
+        }
+
         function test_otherSchemesGetNoButton() {
             NoticeStage.showMessage("Title", "Body", "Run", "file:///bin/sh")
             verify(!child(first.card, "linkButton").visible)
