@@ -14,7 +14,7 @@ class QJSEngine;
 
 namespace marrowfen::services {
 
-// QML's `Notices` singleton: the controller the shell made (provideNotices), or, when none was
+// QML's `Notices` singleton: the controller the shell made (provideToQml), or, when none was
 // provided, a dormant one that never shows anything, so any view loads without the services.
 struct NoticesForeign {
     Q_GADGET
