@@ -1,5 +1,6 @@
 #include "core/git_worktrees.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "core/paths.h"
 #include "platform/home_locations.h"
+#include "platform/mount_places.h"
 #include "platform/split.h"
 #include "platform/utf8.h"
 
@@ -117,28 +119,73 @@ std::string resolveAndStandardise(const std::string& path) {
 }
 
 // True only when `name` is confirmed absent from a folder that could be opened and read.
-bool confirmedAbsent(const std::string& folder, const std::string& name, bool* folderMissing) {
+bool confirmedAbsent(const std::string& folder, const std::string& name) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        if (folderMissing) *folderMissing = errno == ENOENT;
-        return false;
-    }
+    if (fd < 0) return false;
     struct stat st {};
     const bool absent = ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
     ::close(fd);
     return absent;
 }
 
-// The admin folder "<repo>/.git/worktrees/<id>" is certainly gone when the repository's
-// ".git" folder (or its "worktrees" folder) is there and readable and lacks the next piece.
-// An unreadable or unmounted repository proves nothing.
-bool adminFolderCertainlyGone(const std::vector<std::string>& gitdirPieces) {
-    const size_t n = gitdirPieces.size();
-    const std::string worktreesFolder = joinPieces(gitdirPieces, n - 1, true);
-    const std::string gitFolder = joinPieces(gitdirPieces, n - 2, true);
-    bool worktreesMissing = false;
-    if (confirmedAbsent(worktreesFolder, gitdirPieces[n - 1], &worktreesMissing)) return true;
-    return worktreesMissing && confirmedAbsent(gitFolder, "worktrees", nullptr);
+bool isEmptyFolder(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    bool empty = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            empty = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return empty;
+}
+
+std::optional<timespec> modifiedAt(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return st.st_mtim;
+}
+
+bool earlier(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// True when `existing`, the last folder on the way to `gitdir` that is there, may be where the
+// file system holding the repository is mounted while its disk is present:
+// - a place where removable, network or fstab disks appear, with no file system mounted there;
+// - an empty folder with nothing mounted on it that has not changed since the worktree's link
+//   file was written: a bare mount point. (Deleting the repository would have changed it.)
+bool itsFileSystemMayBeAway(const std::string& existing, const std::string& gitdir, const std::string& linkFile) {
+    const auto holding = Platform::mountPointHolding(existing);
+    for (const std::string& place : Platform::onDemandMountPlaces()) {
+        if (!Paths::isInside(gitdir, place)) continue;
+        if (!holding || !Paths::isInside(*holding, place)) return true;
+    }
+    if (Platform::isMountPoint(existing) || !isEmptyFolder(existing)) return false;
+    const auto folderChanged = modifiedAt(existing), linkWritten = modifiedAt(linkFile);
+    return !folderChanged || !linkWritten || earlier(*folderChanged, *linkWritten);
+}
+
+// The admin folder is certainly gone when the last folder on its recorded way that is still
+// there can be read and lacks the next piece (the repository was deleted or moved, or git
+// pruned the admin folder), unless that place may belong to a disk that is not there now.
+// An unreadable folder on the way proves nothing.
+bool adminFolderCertainlyGone(const std::string& gitdir, const std::vector<std::string>& pieces,
+                              const std::string& linkFile) {
+    for (size_t keep = pieces.size(); keep-- > 0;) {
+        const std::string folder = joinPieces(pieces, keep, true);
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) continue;
+            return false;
+        }
+        if (!S_ISDIR(st.st_mode)) continue;
+        return confirmedAbsent(folder, pieces[keep]) && !itsFileSystemMayBeAway(folder, gitdir, linkFile);
+    }
+    return false;
 }
 
 std::optional<Date> modified(const std::string& path) {
@@ -182,10 +229,12 @@ std::optional<GitWorktree> inspect(const std::string& path, int64_t size) {
     const auto gitdir = parseGitdir(*link, path);
     if (!gitdir) return std::nullopt;
 
-    // Only "<repo>/.git/worktrees/<id>": submodules and other link files are not worktrees.
+    // Only "<git folder>/worktrees/<id>": submodules and other link files are not worktrees. The
+    // git folder is "<repo>/.git", a bare repository or a separate git folder.
     const auto parts = Platform::splitNonEmpty<std::string>(*gitdir, '/');
     const size_t n = parts.size();
-    if (n < 3 || parts[n - 2] != "worktrees" || parts[n - 3] != ".git") return std::nullopt;
+    if (n < 3 || parts[n - 2] != "worktrees") return std::nullopt;
+    const bool insideWorkingFolder = parts[n - 3] == ".git";
 
     GitWorktree record;
     record.path = path;
@@ -193,7 +242,7 @@ std::optional<GitWorktree> inspect(const std::string& path, int64_t size) {
 
     struct stat st {};
     if (::stat(gitdir->c_str(), &st) != 0) {
-        if (errno == ENOENT && adminFolderCertainlyGone(parts)) {
+        if (errno == ENOENT && adminFolderCertainlyGone(*gitdir, parts, linkFile)) {
             record.isOrphaned = true;
             return record;
         }
@@ -215,7 +264,9 @@ std::optional<GitWorktree> inspect(const std::string& path, int64_t size) {
             return std::nullopt;
     }
 
-    record.repositoryPath = joinPieces(parts, n - 3, true);
+    // Where git runs for this repository: the working folder holding ".git", else the git
+    // folder itself (git works from a bare or separate git folder as well).
+    record.repositoryPath = joinPieces(parts, insideWorkingFolder ? n - 3 : n - 2, true);
     record.repository = Paths::lastComponent(*record.repositoryPath);
     if (const auto head = readText(Paths::join(*gitdir, "HEAD"))) record.branch = parseBranch(*head);
     const auto headDate = modified(Paths::join(*gitdir, "HEAD"));

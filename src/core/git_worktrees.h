@@ -17,7 +17,9 @@ struct GitWorktree {
     std::string path;                            // logical form, never with the data-volume prefix
     int64_t size = 0;                            // from the folder's snapshot node
     std::optional<std::string> repository;       // last component of repositoryPath
-    std::optional<std::string> repositoryPath;   // folder holding the repository's ".git"
+    std::optional<std::string> repositoryPath;   // where git runs for the repository: the folder
+                                                 // holding its ".git", or the git folder itself
+                                                 // (a bare repository, a separate git folder)
     std::optional<std::string> branch;           // branch, or 7-character id when detached
     std::optional<Date> lastUsed;                // newer of the admin folder's HEAD and index
     bool isOrphaned = false;                     // the admin folder is certainly gone
@@ -41,8 +43,10 @@ std::vector<GitWorktree> find(const Snapshot& snapshot, int64_t minimum, const I
 
 // Reads git's own link files for the folder at `path` (logical form). Nothing when the folder
 // is not a consistent linked worktree, or when it cannot be told whether its admin folder
-// still exists (an unreadable or unmounted repository): only a certainly missing admin folder
-// gives an orphaned record, since an orphaned worktree is deleted whole.
+// still exists (an unreadable repository, or one whose place may be on a disk that is not
+// there now: a bare mount point, a removable-media or fstab place with nothing mounted): only
+// a certainly missing admin folder (pruned, or its repository deleted or moved away) gives an
+// orphaned record, since an orphaned worktree is deleted whole.
 std::optional<GitWorktree> inspect(const std::string& path, int64_t size);
 
 // The admin folder named by a link file's "gitdir:" line, absolute against `base`.

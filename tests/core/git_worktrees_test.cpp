@@ -1,6 +1,8 @@
 #include "core/git_worktrees.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <spawn.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/cleanup.h"
 #include "core/paths.h"
 #include "support/as_nobody.h"
 #include "support/temp_tree.h"
@@ -203,10 +206,6 @@ TEST(GitWorktrees, OrphanedOnlyWhenTheAdminFolderIsCertainlyGone) {
 TEST(GitWorktrees, UnreachableRepositoryDoesNotMakeALiveWorktreeOrphaned) {
     Repositories r;
     const std::string wt = r.add("wt", {"-b", "b"});
-    // Repository on a place that is gone for now (an unmounted disk): nothing is listed.
-    fs::rename(r.repo, r.t + "/elsewhere");
-    EXPECT_FALSE(GitWorktrees::inspect(wt, 1));
-    fs::rename(r.t + "/elsewhere", r.repo);
     ASSERT_TRUE(GitWorktrees::inspect(wt, 1));
 
     // Repository that this user cannot read: a dropped-privilege child must not see an orphan.
@@ -237,6 +236,115 @@ TEST(GitWorktrees, UnreachableRepositoryDoesNotMakeALiveWorktreeOrphaned) {
     EXPECT_TRUE(orphan->isOrphaned);
 }
 
+// The usual way a worktree is orphaned: its whole repository was deleted, or moved away.
+TEST(GitWorktrees, OrphanedWhenTheRepositoryIsGone) {
+    struct Row {
+        const char* label;
+        void (*lose)(const Repositories&);
+    };
+    const Row rows[] = {
+        {"deleted", [](const Repositories& r) { fs::remove_all(r.repo); }},
+        {"moved away", [](const Repositories& r) {
+             fs::create_directory(r.t + "/archive");
+             fs::rename(r.repo, r.t + "/archive/repo");
+         }},
+        {"its parent folder deleted too", [](const Repositories& r) {
+             fs::create_directories(r.t + "/code/sub");
+             fs::rename(r.repo, r.t + "/code/sub/repo");
+             // The worktree still names the old place; now the place's folders are gone too.
+             write(r.t + "/wt/.git", "gitdir: " + r.t + "/code/sub/repo/.git/worktrees/wt\n");
+             fs::remove_all(r.t + "/code/sub");
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        Repositories r;
+        const std::string wt = r.add("wt", {"-b", "b"});
+        row.lose(r);
+        const auto found = GitWorktrees::inspect(wt, 5);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(*found, (GitWorktree{wt, 5, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true}));
+    }
+}
+
+// Linked worktrees of a bare repository, and of one whose git folder lives apart
+// (--separate-git-dir), are live worktrees; git removes them when run in the git folder.
+TEST(GitWorktrees, BareAndSeparateGitFolderWorktrees) {
+    Repositories r;
+    const std::string bare = r.t + "/bare.git";
+    git(r.t, {"clone", "-q", "--bare", r.repo, bare});
+    git(r.t, {"-C", bare, "worktree", "add", "-q", r.t + "/wt-bare", "-b", "from-bare"});
+    git(r.t, {"-C", bare, "worktree", "add", "-q", r.t + "/wt-bare-2", "-b", "second"});
+
+    const std::string separate = r.t + "/separate.git", main = r.t + "/main";
+    git(r.t, {"init", "-q", "--separate-git-dir=" + separate, main});
+    write(main + "/file", "x\n");
+    git(r.t, {"-C", main, "add", "file"});
+    git(r.t, {"-C", main, "commit", "-q", "-m", "one"});
+    git(r.t, {"-C", main, "worktree", "add", "-q", r.t + "/wt-sep", "-b", "from-sep"});
+
+    const struct {
+        std::string worktree, repositoryPath, repository, branch;
+    } rows[] = {
+        {r.t + "/wt-bare", bare, "bare.git", "from-bare"},
+        {r.t + "/wt-sep", separate, "separate.git", "from-sep"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.worktree);
+        const auto found = GitWorktrees::inspect(row.worktree, 1);
+        ASSERT_TRUE(found);
+        EXPECT_FALSE(found->isOrphaned);
+        EXPECT_EQ(found->repositoryPath, row.repositoryPath);
+        EXPECT_EQ(found->repository, row.repository);
+        EXPECT_EQ(found->branch, row.branch);
+        EXPECT_TRUE(found->lastUsed);
+        // The removal the clean-up runs works there.
+        const auto removal = Cleanup::worktreeRemoval(*found, 0);
+        const auto* run = std::get_if<Cleanup::WorktreeRemoval::Git>(&removal.action);
+        ASSERT_TRUE(run);
+        git(r.t, run->arguments);
+        EXPECT_FALSE(fs::exists(row.worktree));
+    }
+    // The bare repository deleted: its other worktree is orphaned.
+    fs::remove_all(bare);
+    const auto orphan = GitWorktrees::inspect(r.t + "/wt-bare-2", 1);
+    ASSERT_TRUE(orphan);
+    EXPECT_TRUE(orphan->isOrphaned);
+}
+
+// A repository on a disk that is not mounted now: the place it was mounted at is a bare
+// folder, and nothing tells a missing repository from an absent disk, so the worktree is left
+// out. With a file system mounted there again, a missing repository is missing for sure.
+// Mounts are made in a child with a mount namespace of its own.
+TEST(GitWorktrees, RepositoryOnADiskThatIsNotMountedIsLeftOut) {
+    TempTree tree;
+    const std::string t = tree.path(), disk = t + "/disk", repo = disk + "/repo", wt = t + "/wt";
+    fs::create_directory(disk);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("none", disk.c_str(), "tmpfs", 0, nullptr) != 0)
+            _exit(77);
+        git(t, {"init", "-q", repo});
+        write(repo + "/README", "x\n");
+        git(t, {"-C", repo, "add", "README"});
+        git(t, {"-C", repo, "commit", "-q", "-m", "one"});
+        git(t, {"-C", repo, "worktree", "add", "-q", wt, "-b", "b"});
+        if (!GitWorktrees::inspect(wt, 1) || GitWorktrees::inspect(wt, 1)->isOrphaned) _exit(1);
+        if (umount(disk.c_str()) != 0) _exit(77);
+        if (GitWorktrees::inspect(wt, 1)) _exit(2);  // the disk is away: not listed
+        if (mount("none", disk.c_str(), "tmpfs", 0, nullptr) != 0) _exit(77);
+        const auto gone = GitWorktrees::inspect(wt, 1);
+        if (!gone || !gone->isOrphaned) _exit(3);  // a disk is there, without the repository
+        _exit(::testing::Test::HasFailure() ? 4 : 0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "step " << WEXITSTATUS(status);
+}
+
 TEST(GitWorktrees, LinkFilesThatAreNotWorktrees) {
     TempTree tree;
     const std::string wt = tree.at("wt");
@@ -246,7 +354,7 @@ TEST(GitWorktrees, LinkFilesThatAreNotWorktrees) {
         {"empty value", "gitdir:   \n"},
         {"too short", "gitdir: /a/b\n"},
         {"not under worktrees", "gitdir: /r/.git/modules/m\n"},
-        {"not under .git", "gitdir: /r/git/worktrees/x\n"},
+        {"a git folder itself", "gitdir: /r/.git\n"},
         {"invalid UTF-8", "gitdir: /r/.git/worktrees/\xff\xfe\n"},
     };
     for (const auto& [label, text] : cases) {
