@@ -50,7 +50,8 @@ const std::vector<CleanupTarget>& cleanups() {
               run("npm", {"cache", "clean", "--force"})),
         entry("pnpm", "pnpm store", "Removes packages no project uses", "shippingbox", "Library/pnpm/store",
               run("pnpm", {"store", "prune"})),
-        entry("yarn", "Yarn cache", "Downloaded again on demand", "shippingbox", "Library/Caches/Yarn",
+        // Yarn's Linux cache is "yarn" in the cache home, not the other platform's "Yarn".
+        entry("yarn", "Yarn cache", "Downloaded again on demand", "shippingbox", "Library/Caches/yarn",
               run("yarn", {"cache", "clean"})),
         entry("bun", "Bun cache", "Downloaded again on demand", "shippingbox", ".bun/install/cache",
               run("bun", {"pm", "cache", "rm"})),

@@ -28,12 +28,16 @@ std::optional<Info> readInfo(const std::string& folder) {
     return std::nullopt;
 }
 
+std::string folder(const Snapshot& snapshot, std::string_view home) {
+    return snapshot.resolve(Paths::join(home, relativePath));
+}
+
 std::vector<DeviceBackup> find(const Snapshot& snapshot, std::string_view home) {
     return find(snapshot, home, readInfo);
 }
 
 std::vector<DeviceBackup> find(const Snapshot& snapshot, std::string_view home, const InfoReader& read) {
-    const std::string root = snapshot.resolve(Paths::join(home, relativePath));
+    const std::string root = folder(snapshot, home);
     const Node* node = snapshot.node(root);
     if (!node) return {};
 

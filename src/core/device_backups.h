@@ -33,6 +33,10 @@ namespace DeviceBackups {
 // mapped through the location table: it simply finds nothing on most systems.
 inline constexpr std::string_view relativePath = "Library/Application Support/MobileSync/Backup";
 
+// The backups' folder in the snapshot's own form: the one place both find() and the
+// suggestions' backups row look at.
+std::string folder(const Snapshot& snapshot, std::string_view home);
+
 using Info = Platform::PropertyDictionary;
 // Reads the information list of one backup folder; nothing when there is none to read.
 using InfoReader = std::function<std::optional<Info>(const std::string& folder)>;

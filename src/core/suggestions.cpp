@@ -4,6 +4,7 @@
 #include <array>
 #include <unordered_set>
 
+#include "core/device_backups.h"
 #include "core/home_place.h"
 #include "core/paths.h"
 #include "core/saturating.h"
@@ -30,8 +31,8 @@ constexpr std::array<KnownFolder, 18> known{{
     {"docker", "Docker", "Images, containers and volumes", "cube", "Library/Containers/com.docker.docker"},
     {"orbstack", "OrbStack", "Images, containers and machines", "cube",
      "Library/Group Containers/HUAQ24HBR6.dev.orbstack"},
-    {"backups", "iPhone & iPad backups", "Manage in the file manager under your device", "externaldrive.badge.timemachine",
-     "Library/Application Support/MobileSync/Backup"},
+    {"backups", "iPhone & iPad backups", "Manage in your file manager under your device",
+     "externaldrive.badge.timemachine", DeviceBackups::relativePath},
     {"messages", "Messages attachments", "Photos and files from chats", "message", "Library/Messages/Attachments"},
     {"devcache", "Developer caches", "Package and model caches in ~/.cache", "shippingbox", ".cache"},
     {"npm", "npm cache", "Packages, downloaded again on demand", "shippingbox", ".npm"},
@@ -103,7 +104,9 @@ std::vector<Suggestion> find(const Snapshot& in, std::string_view home, int64_t 
     std::vector<Suggestion> list;
     std::unordered_set<std::string> offered;
     for (const KnownFolder& row : known) {
-        std::string path = detail::homePlace(in, home, row.path);
+        // The backups have no Linux place: the row looks where the device-backup finder does.
+        std::string path = row.path == DeviceBackups::relativePath ? DeviceBackups::folder(in, home)
+                                                                   : detail::homePlace(in, home, row.path);
         // Two rows can land on one folder after mapping ("Library/Caches" and ".cache"): the
         // earlier row keeps it.
         if (!offered.insert(path).second) continue;

@@ -64,7 +64,8 @@ Node devHome(std::string root) {
     return sized(std::move(root), {
         sized(".npm", {dir("_cacache", 100 * MB)}),
         sized(".local", {sized("share", {sized("pnpm", {dir("store", minimum)})})}),
-        sized(".cache", {dir("Yarn", minimum - 1), dir("uv", 200 * MB), dir("pip", 100 * MB),
+        // Yarn keeps its cache in ~/.cache/yarn; "Yarn" is the other platform's name for it.
+        sized(".cache", {dir("Yarn", 900 * MB), dir("yarn", 150 * MB), dir("uv", 200 * MB), dir("pip", 100 * MB),
                          dir("Homebrew", 300 * MB), dir("go-build", 60 * MB), dir("ms-playwright", 700 * MB)}),
         sized(".gradle", {dir("caches", 400 * MB)}),
         sized(".cargo", {sized("registry", {dir("cache", 80 * MB), dir("index", 90 * MB)})}),
@@ -90,10 +91,10 @@ TEST_F(DevToolsTest, FindsCatalogueFoldersOnLinux) {
         const auto found = DevTools::cleanups(snapshot(c.tree), c.home, minimum);
         const std::string home = c.prefix + c.home;
         // Largest first; npm and pip tie at 100 MB and keep catalogue order. pnpm is exactly the
-        // minimum and stays; Yarn is one byte short.
+        // minimum and stays.
         const std::vector<std::pair<std::string, std::string>> expected = {
             {"playwright", "/.cache/ms-playwright"}, {"gradle", "/.gradle/caches"}, {"homebrew", "/.cache/Homebrew"},
-            {"uv", "/.cache/uv"}, {"npm", "/.npm/_cacache"}, {"pip", "/.cache/pip"},
+            {"uv", "/.cache/uv"}, {"yarn", "/.cache/yarn"}, {"npm", "/.npm/_cacache"}, {"pip", "/.cache/pip"},
             {"cargo", "/.cargo/registry/cache"}, {"go", "/.cache/go-build"}, {"bun", "/.bun/install/cache"},
             {"pnpm", "/.local/share/pnpm/store"},
         };

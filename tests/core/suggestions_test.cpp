@@ -3,6 +3,8 @@
 #include <set>
 
 #include "core/suggestions.h"
+
+#include "core/device_backups.h"
 #include "support/node_builder.h"
 #include "support/xdg_guard.h"
 
@@ -225,8 +227,8 @@ TEST_F(SuggestionsTest, CatalogueRowsInTableOrder) {
         {"Library/Containers/com.docker.docker", {"docker", "Docker", "Images, containers and volumes", "cube", {}}},
         {"Library/Group Containers/HUAQ24HBR6.dev.orbstack",
          {"orbstack", "OrbStack", "Images, containers and machines", "cube", {}}},
-        {".local/share/MobileSync/Backup",
-         {"backups", "iPhone & iPad backups", "Manage in the file manager under your device",
+        {"Library/Application Support/MobileSync/Backup",
+         {"backups", "iPhone & iPad backups", "Manage in your file manager under your device",
           "externaldrive.badge.timemachine", {}}},
         {"Library/Messages/Attachments",
          {"messages", "Messages attachments", "Photos and files from chats", "message", {}}},
@@ -248,6 +250,28 @@ TEST_F(SuggestionsTest, CatalogueRowsInTableOrder) {
     }
     testing::nodes::sortAll(home);
     EXPECT_EQ(Suggestions::find(snapshot(home), "/home/me", 1000 * MB), expected);
+}
+
+// The backups row and the device-backup finder look at one folder, whatever the data home.
+TEST_F(SuggestionsTest, BackupsRowAndTheBackupFinderAgree) {
+    testing::XdgGuard::set("XDG_DATA_HOME", "/home/me/.data");
+    for (const char* place : {"Library/Application Support/MobileSync/Backup", ".data/MobileSync/Backup",
+                              ".local/share/MobileSync/Backup"}) {
+        SCOPED_TRACE(place);
+        Node home = dir("/home/me", 0);
+        testing::nodes::addFolder(home, std::string(place) + "/00008110", 3000 * MB);
+        testing::nodes::sortAll(home);
+        const Snapshot s = snapshot(home);
+        const auto backups = DeviceBackups::find(s, "/home/me", [](const std::string&) { return std::nullopt; });
+        std::vector<std::string> rows;
+        for (const Suggestion& suggestion : Suggestions::find(s, "/home/me", 0))
+            if (suggestion.id == "backups") rows.push_back(suggestion.locations.at(0).path);
+        ASSERT_EQ(rows.size(), backups.size());
+        if (!backups.empty()) {
+            EXPECT_EQ(rows[0] + "/00008110", backups[0].path);
+        }
+        EXPECT_EQ(backups.empty(), std::string_view(place) != DeviceBackups::relativePath);
+    }
 }
 
 TEST_F(SuggestionsTest, WholeDiskPathsCarryTheRootForm) {
