@@ -146,13 +146,17 @@ std::string volumeName(const std::string& path) {
         }
     }
     if (!match) return path;
-    if (std::optional<std::string> label = labelFor(*match); label && !label->empty()) return *label;
+    return nameFor(*match, mounts);
+}
+
+std::string nameFor(const MountRecord& match, const std::vector<MountRecord>& mounts, const std::string& labelFolder) {
+    if (std::optional<std::string> label = labelFor(match, labelFolder); label && !label->empty()) return *label;
     // The root file system, also when reached through another of its mounts (a btrfs subvolume).
     const MountRecord* root = nullptr;
     for (const MountRecord& m : mounts)
         if (m.mountPoint == "/") root = &m;  // the last one mounted there is the one in use
-    if (root && root->device == match->device) return "this computer";
-    return match->mountPoint;
+    if (root && root->device == match.device) return "this computer";
+    return match.mountPoint;
 }
 
 }  // namespace marrowfen::Platform

@@ -23,6 +23,12 @@ std::vector<MountRecord> parseMountInfo(std::string_view text);
 // with "\x20"-style escapes) that leads to the mount's block device or source.
 std::optional<std::string> labelFor(const MountRecord& mount, const std::string& labelFolder = "/dev/disk/by-label");
 
+// The name to show for the mount `match`, one of `mounts`: its label, else "this computer" for
+// the root file system (also through another of its mounts, a btrfs subvolume), else its
+// mount point.
+std::string nameFor(const MountRecord& match, const std::vector<MountRecord>& mounts,
+                    const std::string& labelFolder = "/dev/disk/by-label");
+
 // The name to show for the volume holding `path`: its label, else "this computer" for the root
 // file system, else its mount point, else the path itself when the mount table cannot be read.
 std::string volumeName(const std::string& path);

@@ -77,6 +77,28 @@ TEST(VolumeName, LabelsAreFoundBySourceAndDecoded) {
     EXPECT_FALSE(Platform::labelFor(mount, tree.at("no-such-folder")));
 }
 
+// The warning says "Only 78 GB left on this computer.", never "... left on /.".
+TEST(VolumeName, UnlabelledRootIsThisComputer) {
+    testing::TempTree tree;
+    tree.text("dev/sda1", "");
+    tree.text("dev/sdb1", "");
+    tree.mkdir("by-label");
+    tree.symlink("../dev/sdb1", "by-label/Backup\\x20Disk");
+    const auto mounts = Platform::parseMountInfo(
+        "22 1 254:0 / / rw - ext4 " + tree.at("dev/sda1") + " rw\n"
+        "30 22 254:0 /@home /home rw - btrfs " + tree.at("dev/sda1") + " rw\n"
+        "35 22 8:17 / /media/backup rw - ext4 " + tree.at("dev/sdb1") + " rw\n"
+        "36 22 0:32 / /data rw - xfs /dev/sdc1 rw\n");
+    ASSERT_EQ(mounts.size(), 4u);
+    const std::string labels = tree.at("by-label");
+    EXPECT_EQ(Platform::nameFor(mounts[0], mounts, labels), "this computer");
+    EXPECT_EQ(Platform::nameFor(mounts[1], mounts, labels), "this computer");  // a subvolume of the root
+    EXPECT_EQ(Platform::nameFor(mounts[2], mounts, labels), "Backup Disk");
+    EXPECT_EQ(Platform::nameFor(mounts[3], mounts, labels), "/data");
+    tree.symlink("../dev/sda1", "by-label/System");
+    EXPECT_EQ(Platform::nameFor(mounts[0], mounts, labels), "System");
+}
+
 TEST(Permissions, FullDiskAccessIsAlwaysGranted) { EXPECT_TRUE(Permissions::hasFullDiskAccess()); }
 
 }  // namespace
