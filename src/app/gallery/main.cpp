@@ -11,9 +11,11 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 #include "app/gallery/shots.h"
 #include "app/views/engine_setup.h"
+#include "app/views/format.h"
 #include "app/views/qml_modules.h"
 #include "kit/theme/theme.h"
 
@@ -46,10 +48,16 @@ bool render(QQmlEngine& engine, const marrowfen::Gallery::Shot& shot, bool dark,
     using quenby::Appearance;
     quenby::Theme::instance()->appearance()->setOverride(dark ? Appearance::Override::dark
                                                               : Appearance::Override::light);
+    std::unique_ptr<marrowfen::Gallery::FixtureModel> fixture;
+    QVariantMap properties{{QStringLiteral("variant"), QString::fromLatin1(shot.variant)}};
+    if (shot.fixture != marrowfen::Gallery::Fixture::none) {
+        fixture = std::make_unique<marrowfen::Gallery::FixtureModel>(shot.fixture, shot.freeBytes);
+        properties.insert(QStringLiteral("model"), QVariant::fromValue(fixture->model()));
+    }
     QQuickView view(&engine, nullptr);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setColor(quenby::Theme::instance()->canvas());
-    view.setInitialProperties({{QStringLiteral("variant"), QString::fromLatin1(shot.variant)}});
+    view.setInitialProperties(properties);
     view.resize(shot.width, shot.height);
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/MarrowfenGallery/scenes/%1.qml").arg(shot.scene)));
     if (view.status() != QQuickView::Ready) {
@@ -92,6 +100,7 @@ int main(int argc, char** argv) {
 
     QQmlEngine engine;
     marrowfen::Views::prepareEngine(engine);
+    marrowfen::Format::instance()->setHome(QString::fromLatin1(marrowfen::Gallery::FixtureModel::home));
     bool ok = true;
     for (const auto& shot : marrowfen::Gallery::shots) {
         if (!only.isEmpty() && !only.contains(QString::fromLatin1(shot.scene))) continue;

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "app/gallery/fixture_model.h"
+
 namespace marrowfen::Gallery {
 
 // One picture of the gallery: the scene file scenes/<scene>.qml, shown in its `variant`,
 // in a window of width by height points. It is rendered once light and once dark, to
-// <scene>-<variant>-light.png and <scene>-<variant>-dark.png. A scene that holds an item
-// named "hoverTarget" is drawn with the pointer resting on that item's centre.
+// <scene>-<variant>-light.png and <scene>-<variant>-dark.png. With a fixture other than none
+// the scene's `model` property receives a real AppModel in that state (see FixtureModel). A
+// scene that holds an item named "hoverTarget" is drawn with the pointer resting on it.
 struct Shot {
     const char* scene;
     const char* variant;
     int width;
     int height;
+    Fixture fixture = Fixture::none;
+    int64_t freeBytes = 45'000'000'000;  // the volume's free space in the fixture
 };
 
 // Every view of the app in each of its states. A new view: its scene file and a line here.
@@ -22,6 +27,9 @@ inline constexpr Shot shots[] = {
     {"IconButtons", "rest", 240, 60},
     {"IconButtons", "hovered", 240, 60},
     {"Logo", "sizes", 460, 180},
+    {"Fixtures", "fresh", 460, 300, Fixture::fresh},
+    {"Fixtures", "scanned", 460, 300, Fixture::scanned},
+    {"Fixtures", "scanning", 460, 300, Fixture::scanning, 9'000'000'000},
     {"Notices", "message", 460, 700},
     {"Notices", "link", 460, 700},
     {"Notices", "question", 460, 700},

@@ -1,0 +1,119 @@
+#include "app/gallery/fixture_model.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include "app/model/developer_tools.h"
+#include "app/model/preferences.h"
+#include "platform/user_defaults.h"
+
+namespace marrowfen::Gallery {
+
+namespace {
+
+// 12 December 2026, 10:00 UTC: every relative time in the gallery is measured from here.
+constexpr int64_t fixedNow = 1'797'069'600;
+
+class FixedClock final : public Clock {
+public:
+    Date now() const override { return Date::fromUnix(fixedNow); }
+    std::unique_ptr<Timer> singleShot(double, std::function<void()>) override { return std::make_unique<Idle>(); }
+    std::unique_ptr<Timer> repeating(double, double, std::function<void()>) override {
+        return std::make_unique<Idle>();
+    }
+
+private:
+    struct Idle final : Timer {
+        void cancel() override {}
+    };
+};
+
+Node folder(std::string name, std::vector<Node> children) {
+    Node node;
+    node.name = std::move(name);
+    node.isDirectory = true;
+    for (const Node& child : children) {
+        node.size += child.size;
+        node.fileCount += child.isDirectory ? child.fileCount : 1;
+    }
+    node.children = std::move(children);
+    node.sortChildren();
+    return node;
+}
+
+Node file(std::string name, int64_t size, int64_t daysAgo) {
+    Node node;
+    node.name = std::move(name);
+    node.size = size;
+    node.modified = Date::fromUnix(fixedNow - daysAgo * 86'400);
+    return node;
+}
+
+// A home folder with the usual suspects: videos, downloads, caches, a Trash, projects.
+Snapshot homeSnapshot(int64_t freeBytes) {
+    Node root = folder(FixtureModel::home,
+                       {
+                           folder("Videos", {file("Holiday 2026.mkv", 8'400'000'000, 40),
+                                             file("screen-recording.webm", 2'100'000'000, 3)}),
+                           folder("Downloads", {file("debian-12.8.0-amd64-DVD-1.iso", 3'900'000'000, 12),
+                                                file("dataset.tar.zst", 2'600'000'000, 90),
+                                                file("installer.AppImage", 640'000'000, 200)}),
+                           folder(".cache", {folder("pip", {file("wheels.bin", 1'800'000'000, 20)}),
+                                             folder("yarn", {file("packages.bin", 900'000'000, 25)})}),
+                           folder(".local", {folder("share", {folder("Trash", {folder("files", {file(
+                                                                                   "old-backup.zip", 1'500'000'000, 8)})})})}),
+                           folder("Projects", {folder("site", {file("node_modules.pack", 1'200'000'000, 2)}),
+                                               file("notes.md", 120'000'000, 1)}),
+                           folder("Documents", {file("taxes-2025.pdf", 210'000'000, 300)}),
+                       });
+    const int64_t files = root.fileCount;
+    const Date date = Date::fromUnix(fixedNow - 2 * 3600);
+    return Snapshot(date, 42.0, std::move(root), files, freeBytes, 500'000'000'000, AppModel::minNodeSize,
+                    std::nullopt, date);
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+FixtureModel::FixtureModel(Fixture fixture, int64_t freeBytes) {
+    auto clock = std::make_shared<FixedClock>();
+    const std::string config = folder_.filePath(QStringLiteral("config")).toStdString();
+    const std::string store = folder_.filePath(QStringLiteral("store")).toStdString();
+    QDir().mkpath(QString::fromStdString(config));
+    QDir().mkpath(QString::fromStdString(store));
+
+    ModelServices services;
+    services.clock = clock;
+    services.readVolume = [freeBytes](const std::string&) {
+        return std::optional<VolumeStatus>(VolumeStatus{"Data", 500'000'000'000, freeBytes});
+    };
+    services.hasFullDiskAccess = [] { return true; };
+    services.homeFolder = [] { return std::string(FixtureModel::home); };
+    services.makePreferences = [config] {
+        return std::make_unique<Preferences>(std::make_shared<Platform::UserDefaults>(config, "settings"));
+    };
+    services.makeDeveloperTools = [clock] { return std::make_unique<DeveloperTools>(nullptr, clock); };
+    // A scan that reports some progress and never ends.
+    services.startScan = [](ScanJob, std::function<void(const DiskScanner::Progress&)> progress,
+                            std::function<void(ScanOutcome)>) { progress(DiskScanner::Progress{184'203, 61'000'000'000}); };
+    model_ = std::make_unique<AppModel>(SnapshotStore(store), std::move(services));
+
+    model_->space()->refreshVolume();
+    model_->snapshots()->loadHistory({});
+    settle();
+    if (fixture == Fixture::scanned || fixture == Fixture::scanning) {
+        model_->snapshots()->show(homeSnapshot(freeBytes));
+        model_->snapshots()->recompute();
+        settle();
+    }
+    if (fixture == Fixture::scanning) model_->scanning()->scan();
+    settle();
+}
+
+}  // namespace marrowfen::Gallery

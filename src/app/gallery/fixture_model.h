@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "app/model/app_model.h"
+
+namespace marrowfen::Gallery {
+
+// The model states a gallery shot can be drawn against.
+enum class Fixture {
+    none,      // the scene takes no model
+    fresh,     // a volume reading, no scan yet
+    scanned,   // a finished scan of a made-up home folder, its lists derived
+    scanning,  // a scan under way (it never ends)
+};
+
+// A real AppModel over made-up services: a fixed clock (timers never fire), a 500 GB volume
+// with `freeBytes` free, settings and snapshots in a temporary folder, the home folder
+// "/home/sam" (never read: the snapshot is made up, scans never walk). Nothing outside the
+// temporary folder is touched.
+class FixtureModel {
+public:
+    static constexpr const char* home = "/home/sam";
+
+    explicit FixtureModel(Fixture fixture, int64_t freeBytes = 45'000'000'000);
+    AppModel* model() const { return model_.get(); }
+
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<AppModel> model_;
+};
+
+}  // namespace marrowfen::Gallery
