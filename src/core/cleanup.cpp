@@ -151,7 +151,7 @@ public:
         } else if (error == EXDEV) {
             failure = CleanupFailure::refused(Paths::display(path, home_) + " " + std::string(anotherFileSystem));
         } else if (isPermissionError(error)) {
-            failure = CleanupFailure::needsFullDiskAccess();
+            failure = CleanupFailure::needsFullDiskAccess(Paths::display(path, home_));
         } else {
             failure = CleanupFailure::other("Couldn't delete " + Paths::display(path, home_) + ": " + errorText(error));
         }

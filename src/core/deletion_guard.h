@@ -12,7 +12,7 @@ struct CleanupFailure {
     enum class Kind {
         refused,                // the guard refused; text: displayed path, blank, reason
         other,                  // the operation failed; text: one line describing it
-        needsFullDiskAccess,    // the operation failed for lack of permission
+        needsFullDiskAccess,    // the operation failed for lack of permission; text: the item, displayed
         needsFinderPermission,  // produced by the model only
         unchangeable,           // an item is immutable or append-only (chattr +i, +a), so not even its
                                 // owner may delete it; text: that item's displayed path
@@ -26,7 +26,9 @@ struct CleanupFailure {
 
     static CleanupFailure refused(std::string text) { return {Kind::refused, std::move(text), false}; }
     static CleanupFailure other(std::string text) { return {Kind::other, std::move(text), false}; }
-    static CleanupFailure needsFullDiskAccess() { return {Kind::needsFullDiskAccess, {}, false}; }
+    static CleanupFailure needsFullDiskAccess(std::string item = {}) {
+        return {Kind::needsFullDiskAccess, std::move(item), false};
+    }
     static CleanupFailure needsFinderPermission() { return {Kind::needsFinderPermission, {}, false}; }
     static CleanupFailure unchangeable(std::string displayedPath) {
         return {Kind::unchangeable, std::move(displayedPath), false};

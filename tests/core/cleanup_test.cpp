@@ -203,7 +203,7 @@ TEST_F(CleanupTest, DeleteContentsStoppingPartWayReportsIt) {
 }
 
 // Failures of the removal itself, seen by an unprivileged child: partial is true exactly when
-// something went before the failure.
+// something went before the failure, and the failure names the item that could not go.
 TEST_F(CleanupTest, PermissionFailuresReportWhatWentBefore) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to drop privileges";
     chmod(tree.path().c_str(), 0755);
@@ -216,15 +216,16 @@ TEST_F(CleanupTest, PermissionFailuresReportWhatWentBefore) {
         return marrowfen::testing::asNobody([&] {
                    const auto failure = Cleanup::deleteContents(folder, DeletionGuard(home));
                    return !failure ? std::string("ok")
-                                   : std::to_string(static_cast<int>(failure->kind)) + (failure->partial ? "p" : "-");
+                                   : std::to_string(static_cast<int>(failure->kind)) + (failure->partial ? "p" : "-") +
+                                         " " + failure->text;
                })
             .value_or("F");
     };
     const std::string denied = std::to_string(static_cast<int>(Kind::needsFullDiskAccess));
-    EXPECT_EQ(run(at("one")), denied + "p");
+    EXPECT_EQ(run(at("one")), denied + "p ~/one/only");
     EXPECT_FALSE(fs::exists(at("one/only/sub")));
     EXPECT_TRUE(fs::exists(at("one/only")));
-    EXPECT_EQ(run(at("two")), denied + "-");
+    EXPECT_EQ(run(at("two")), denied + "- ~/two/rootfile");
     EXPECT_TRUE(fs::exists(at("two/rootfile")));
 }
 

@@ -76,7 +76,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addRow("2 GB shown, nothing freed")
             << true
-            << "Some items, like hidden ones, are still in the Trash. Turn on Full Disk Access so Marrowfen can remove them.";
+            << "Some items, like hidden ones, are still in the Trash: Marrowfen isn't allowed to change them.";
         QTest::addRow("no Trash shown") << false << "Emptied the Trash.";
     }
     void emptyTrashWithoutAccessAsksTheFileManager() {

@@ -163,18 +163,18 @@ private slots:
         }
     }
 
-    void permissionLinesHaveNoButtonOnLinux() {
+    // Linux has no access setting to open: the line names the item and offers no button.
+    void permissionLinesNameTheItemAndHaveNoButton() {
         Rig rig;
         rig.model.cleanups()->setMessage(QString("before"));
         CleanupRunner::Run run;
-        run.id = "trash";
-        run.label = "Emptied the Trash";
-        run.work = [] { return std::optional(CleanupFailure::needsFullDiskAccess()); };
+        run.id = rig.home("Downloads/old");
+        run.label = "Deleted old";
+        run.work = [] { return std::optional(CleanupFailure::needsFullDiskAccess("~/Downloads/old/locked")); };
         rig.model.cleanups()->perform(std::move(run));
         rig.finishRun();
         QCOMPARE(marrowfen::testing::message(rig.model),
-                 std::optional<QString>("Some items, like hidden ones, are still in the Trash. Turn on Full Disk "
-                                        "Access so Marrowfen can remove them."));
+                 std::optional<QString>("Marrowfen isn't allowed to change ~/Downloads/old/locked."));
         QVERIFY(!rig.model.cleanups()->hasMessageAction());
     }
 

@@ -193,55 +193,54 @@ private slots:
         QCOMPARE(CleanupTexts::success("Emptied the Trash", freed, estimate, english), message);
     }
 
-    // The Linux desktop has no settings panes for these permissions, but the line still names
-    // the one it would open, so the model can tell there is no button to show.
     void failureLines_data() {
         QTest::addColumn<CleanupFailure>("failure");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("pane");  // -1: none
-        const int none = -1, fda = int(CleanupTexts::SettingsPane::fullDiskAccess),
-                  automation = int(CleanupTexts::SettingsPane::automation);
         QTest::addRow("refused") << CleanupFailure::refused("~/.cache is a protected folder") << "pip"
-                                 << "Marrowfen didn't delete anything: ~/.cache is a protected folder." << none;
+                                 << "Marrowfen didn't delete anything: ~/.cache is a protected folder.";
         CleanupFailure partial = CleanupFailure::refused("~/.cache/pip/link is a symbolic link");
         partial.partial = true;
         QTest::addRow("refused part-way") << partial << "pip"
-                                          << "Marrowfen deleted some items, then stopped: ~/.cache/pip/link is a symbolic link."
-                                          << none;
+                                          << "Marrowfen deleted some items, then stopped: ~/.cache/pip/link is a symbolic link.";
         QTest::addRow("other keeps its own stop") << CleanupFailure::other("couldn't find `docker`.") << "docker"
-                                                  << "That didn't work: couldn't find `docker`." << none;
+                                                  << "That didn't work: couldn't find `docker`.";
         QTest::addRow("other without stop") << CleanupFailure::other("Permission denied") << "docker"
-                                            << "That didn't work: Permission denied" << none;
+                                            << "That didn't work: Permission denied";
         QTest::addRow("immutable item") << CleanupFailure::unchangeable("~/.cache/pip/wheel") << "pip"
                                         << "Marrowfen didn't delete anything: ~/.cache/pip/wheel is marked immutable or "
-                                           "append-only, so it can't be changed."
-                                        << none;
+                                           "append-only, so it can't be changed.";
         CleanupFailure lockedPartway = CleanupFailure::unchangeable("~/.cache/pip/log");
         lockedPartway.partial = true;
         QTest::addRow("immutable item part-way")
             << lockedPartway << "pip"
             << "Marrowfen deleted some items, then stopped: ~/.cache/pip/log is marked immutable or append-only, so it "
-               "can't be changed."
-            << none;
+               "can't be changed.";
         QTest::addRow("file manager permission") << CleanupFailure::needsFinderPermission() << "trash"
-                                                 << "Allow Marrowfen to control your file manager so it can empty the Trash."
-                                                 << automation;
-        QTest::addRow("trash left items")
-            << CleanupFailure::needsFullDiskAccess() << "trash"
-            << "Some items, like hidden ones, are still in the Trash. Turn on Full Disk Access so Marrowfen can remove them."
-            << fda;
-        QTest::addRow("permission elsewhere") << CleanupFailure::needsFullDiskAccess() << "/home/a/x"
-                                              << "Marrowfen needs Full Disk Access to do this." << fda;
+                                                 << "Allow Marrowfen to control your file manager so it can empty the Trash.";
+        // Linux has no access setting: a permission failure names the item that may not be changed.
+        QTest::addRow("trash left items") << CleanupFailure::needsFullDiskAccess() << "trash"
+                                          << "Some items, like hidden ones, are still in the Trash: Marrowfen isn't "
+                                             "allowed to change them.";
+        QTest::addRow("permission on an item") << CleanupFailure::needsFullDiskAccess("~/Downloads/x") << "/home/a/x"
+                                               << "Marrowfen isn't allowed to change ~/Downloads/x.";
+        QTest::addRow("permission inside the Trash")
+            << CleanupFailure::needsFullDiskAccess("~/.local/share/Trash/files/a") << "trash"
+            << "Marrowfen isn't allowed to change ~/.local/share/Trash/files/a.";
+        CleanupFailure partway = CleanupFailure::needsFullDiskAccess("~/.cache/pip/wheels");
+        partway.partial = true;
+        QTest::addRow("permission part-way") << partway << "pip"
+                                             << "Marrowfen deleted some items, then stopped: it isn't allowed to change "
+                                                "~/.cache/pip/wheels.";
+        QTest::addRow("permission, item unknown") << CleanupFailure::needsFullDiskAccess() << "pip"
+                                                  << "Marrowfen isn't allowed to change some of these items.";
     }
     void failureLines() {
         QFETCH(CleanupFailure, failure);
         QFETCH(QString, id);
         QFETCH(QString, message);
-        QFETCH(int, pane);
-        const auto line = CleanupTexts::failure(failure, id);
-        QCOMPARE(line.message, message);
-        QCOMPARE(line.pane ? int(*line.pane) : -1, pane);
+        QCOMPARE(CleanupTexts::failure(failure, id), message);
+        QVERIFY(!message.contains(QLatin1String("Full Disk Access")));
     }
 
     void toolTexts() {

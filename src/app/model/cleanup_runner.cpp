@@ -161,7 +161,7 @@ void CleanupRunner::finish(std::shared_ptr<Run> run, std::optional<CleanupFailur
             if (failure) {
                 // The settings panes these lines point to do not exist on Linux, so the line
                 // shows without a button.
-                runner->setMessage(CleanupTexts::failure(*failure, qs(run->id)).message);
+                runner->setMessage(CleanupTexts::failure(*failure, qs(run->id)));
                 return;
             }
             std::optional<int64_t> freed;

@@ -56,23 +56,15 @@ QString cleanupNote(const CleanupTarget& target, const QString& displayedFoundPa
 QString itemDeletionNote();
 QString huggingFaceDeletionNote();
 
-// Settings places a result line may offer to open. Linux has none of them, so no button shows.
-enum class SettingsPane { fullDiskAccess, automation };
-
-// One result line and the settings place its button would open.
-struct ResultLine {
-    QString message;
-    std::optional<SettingsPane> pane;
-};
-
 // The line for a run that succeeded. `freed` is now-free minus then-free when both volume
 // readings exist; more than 50,000,000 bytes counts as visibly freed.
 QString success(const QString& label, std::optional<int64_t> freed, std::optional<int64_t> estimate,
                 const QLocale& locale);
 
 // The line for a failed run with identifier `id` ("trash" words the permission case apart).
-// A refusal after part of the work was done says so instead of claiming nothing was deleted.
-ResultLine failure(const CleanupFailure& failure, const QString& id);
+// A permission failure names the item Marrowfen may not change. A stop after part of the
+// work was done says so instead of claiming nothing was deleted.
+QString failure(const CleanupFailure& failure, const QString& id);
 
 // The texts of failed tool runs (inside "That didn't work: ..."). `tool` is a name or a path;
 // its last component is shown.

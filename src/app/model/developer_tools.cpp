@@ -77,7 +77,7 @@ QFuture<void> DeveloperTools::refreshOllama() {
 
 QString DeveloperTools::lastLine(const QString& errorText) {
     const QStringList pieces = errorText.split(u'\n', Qt::SkipEmptyParts);
-    if (pieces.isEmpty()) return QStringLiteral("Unknown error");
+    if (pieces.isEmpty()) return tr("Unknown error");
     const QString& last = pieces.last();
     qsizetype start = 0, end = last.size();
     while (start < end && (last[start] == u' ' || last[start] == u'\t')) ++start;

@@ -1,5 +1,7 @@
 #include "app/model/relative_date.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace marrowfen {
@@ -37,28 +39,45 @@ QString relativeDateText(const QDateTime& date, const QDateTime& now) {
     const int days = wholeSteps(from, to, [](const QDateTime& d, int n) { return d.addDays(n); });
     const qint64 seconds = from.secsTo(to);
 
+    // Past and future, singular and plural, apart: the English forms must not depend on a
+    // loaded translation.
     struct Unit {
         qint64 count;
-        const char* name;
+        const char* forms[4];  // one ago, many ago, in one, in many
     };
-    const std::array<Unit, 7> units{{{years, "year"},
-                                     {months, "month"},
-                                     {days / 7, "week"},
-                                     {days % 7, "day"},
-                                     {seconds / 3600, "hour"},
-                                     {seconds % 3600 / 60, "minute"},
-                                     {seconds % 60, "second"}}};
-    Unit chosen{0, "second"};
+    const std::array<Unit, 7> units{{
+        {years,
+         {QT_TRANSLATE_NOOP("RelativeDate", "1 year ago"), QT_TRANSLATE_NOOP("RelativeDate", "%1 years ago"),
+          QT_TRANSLATE_NOOP("RelativeDate", "in 1 year"), QT_TRANSLATE_NOOP("RelativeDate", "in %1 years")}},
+        {months,
+         {QT_TRANSLATE_NOOP("RelativeDate", "1 month ago"), QT_TRANSLATE_NOOP("RelativeDate", "%1 months ago"),
+          QT_TRANSLATE_NOOP("RelativeDate", "in 1 month"), QT_TRANSLATE_NOOP("RelativeDate", "in %1 months")}},
+        {days / 7,
+         {QT_TRANSLATE_NOOP("RelativeDate", "1 week ago"), QT_TRANSLATE_NOOP("RelativeDate", "%1 weeks ago"),
+          QT_TRANSLATE_NOOP("RelativeDate", "in 1 week"), QT_TRANSLATE_NOOP("RelativeDate", "in %1 weeks")}},
+        {days % 7,
+         {QT_TRANSLATE_NOOP("RelativeDate", "1 day ago"), QT_TRANSLATE_NOOP("RelativeDate", "%1 days ago"),
+          QT_TRANSLATE_NOOP("RelativeDate", "in 1 day"), QT_TRANSLATE_NOOP("RelativeDate", "in %1 days")}},
+        {seconds / 3600,
+         {QT_TRANSLATE_NOOP("RelativeDate", "1 hour ago"), QT_TRANSLATE_NOOP("RelativeDate", "%1 hours ago"),
+          QT_TRANSLATE_NOOP("RelativeDate", "in 1 hour"), QT_TRANSLATE_NOOP("RelativeDate", "in %1 hours")}},
+        {seconds % 3600 / 60,
+         {QT_TRANSLATE_NOOP("RelativeDate", "1 minute ago"), QT_TRANSLATE_NOOP("RelativeDate", "%1 minutes ago"),
+          QT_TRANSLATE_NOOP("RelativeDate", "in 1 minute"), QT_TRANSLATE_NOOP("RelativeDate", "in %1 minutes")}},
+        {seconds % 60,
+         {QT_TRANSLATE_NOOP("RelativeDate", "1 second ago"), QT_TRANSLATE_NOOP("RelativeDate", "%1 seconds ago"),
+          QT_TRANSLATE_NOOP("RelativeDate", "in 1 second"), QT_TRANSLATE_NOOP("RelativeDate", "in %1 seconds")}},
+    }};
+    const Unit* chosen = &units.back();  // nothing at all: "0 seconds"
     for (const Unit& unit : units) {
         if (unit.count != 0) {
-            chosen = unit;
+            chosen = &unit;
             break;
         }
     }
-    const QString amount = QString::number(chosen.count) + QLatin1Char(' ') + QLatin1String(chosen.name) +
-                           (chosen.count == 1 ? QString() : QStringLiteral("s"));
-    if (past) return amount + QStringLiteral(" ago");
-    return QStringLiteral("in ") + amount;
+    const bool one = chosen->count == 1;
+    const QString text = QCoreApplication::translate("RelativeDate", chosen->forms[(past ? 0 : 2) + (one ? 0 : 1)]);
+    return one ? text : text.arg(chosen->count);
 }
 
 }  // namespace marrowfen

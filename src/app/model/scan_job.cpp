@@ -1,5 +1,7 @@
 #include "app/model/scan_job.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -58,7 +60,9 @@ ScanOutcome ScanJob::run(const std::function<void(const DiskScanner::Progress&)>
     auto walked = DiskScanner::scan(root, options);
     ScanOutcome outcome;
     if (!walked) {
-        if (!flag->value()) outcome.failure = QStringLiteral("Couldn't scan %1.").arg(QString::fromStdString(Paths::display(root, home)));
+        if (!flag->value())
+            outcome.failure = QCoreApplication::translate("ScanJob", "Couldn't scan %1.")
+                                  .arg(QString::fromStdString(Paths::display(root, home)));
         return outcome;
     }
     if (flag->value()) return outcome;
@@ -75,7 +79,8 @@ ScanOutcome ScanJob::run(const std::function<void(const DiskScanner::Progress&)>
         if (flag->value()) return outcome;
         auto saved = store.save(snapshot);
         if (auto* error = std::get_if<SnapshotStore::Error>(&saved)) {
-            outcome.failure = QStringLiteral("Couldn't save scan results: ") + QString::fromStdString(error->message);
+            outcome.failure = QCoreApplication::translate("ScanJob", "Couldn't save scan results: %1")
+                                  .arg(QString::fromStdString(error->message));
         } else {
             store.prune(retainedDays, clock->now(), Calendar::current());
         }
@@ -101,7 +106,7 @@ void ScanJob::start(ScanJob job, std::function<void(const DiskScanner::Progress&
     } catch (const std::system_error&) {
         // No thread to be had (resource limits): the scan ends as one that could not read.
         ScanOutcome outcome;
-        outcome.failure = QStringLiteral("Couldn't scan %1.")
+        outcome.failure = QCoreApplication::translate("ScanJob", "Couldn't scan %1.")
                               .arg(QString::fromStdString(Paths::display(work->job.root, work->job.home)));
         work->finished(std::move(outcome));
     }
