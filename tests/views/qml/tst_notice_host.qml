@@ -78,8 +78,8 @@ Item {
             verify(!child(first.card, "shareButton").visible)
             verify(!child(first.card, "linkButton").visible)
             const text = child(first.card, "noticeText")
-            const bottom = text.mapToItem(first.card, 0, text.height).y
-            compare(first.card.height - bottom, 18)
+            // The layout settles on its next polish after the buttons go.
+            tryVerify(() => first.card.height === text.mapToItem(first.card, 0, text.height).y + 18)
         }
 
         function test_linkButtonCarriesTheLinkTitle() {
