@@ -6,7 +6,7 @@ import Marrowfen
 // secondary button with a long title in a row too narrow for it.
 Item {
     required property string variant
-    readonly property bool pressed: variant === "pressed"
+    readonly property bool showPressed: variant === "pressed"
 
     ColumnLayout {
         anchors.fill: parent
@@ -15,10 +15,10 @@ Item {
 
         RowLayout {
             spacing: 8
-            PrimaryButton { text: "Scan now"; down: pressed }
-            SecondaryButton { text: "Choose…"; down: pressed }
+            PrimaryButton { text: "Scan now"; down: showPressed }
+            SecondaryButton { text: "Choose…"; down: showPressed }
         }
-        PrimaryButton { text: "Start scanning"; fullWidth: true; down: pressed }
+        PrimaryButton { text: "Start scanning"; fullWidth: true; down: showPressed }
         RowLayout {
             Layout.maximumWidth: 200
             spacing: 8
