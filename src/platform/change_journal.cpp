@@ -1,6 +1,7 @@
 #include "platform/change_journal.h"
 
 #include <dirent.h>
+#include <malloc.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -26,8 +27,10 @@
 #include <vector>
 
 #include "platform/home_locations.h"
+#include "platform/io_priority.h"
 #include "platform/mount_identity.h"
 #include "platform/path_text.h"
+#include "platform/thread_priority.h"
 #include "platform/volume_name.h"
 
 namespace marrowfen {
@@ -84,10 +87,23 @@ struct ChangeJournal::Run {
     };
 
     struct Watch {
-        int parent = -1;
+        int parent = -1;   // -1 for the root; movedAway while moved and not yet met again
         std::string name;  // entry name; the root's full path for the root
         std::vector<int> children;
         Platform::MountIdentity mount;  // the mount the folder lies on
+        // Mirrors of what was recorded, so that repeats cost no path and no lock: the folder's
+        // own records, and the newest tree record found on it or above it.
+        uint64_t directorySeq = 0;
+        uint64_t treeSeq = 0;
+        uint64_t coverSeq = 0;
+        uint64_t uncoveredAt = 0;  // treesRecorded when no cover was found above (not valid at 0)
+    };
+
+    static constexpr int movedAway = -2;
+
+    struct PendingMove {
+        int wd = -1;
+        std::string from;  // the folder's former path
     };
 
     // Fixed at start.
@@ -109,13 +125,18 @@ struct ChangeJournal::Run {
     std::map<uint64_t, std::string> mountPoints;      // by mount id
     bool draining = false;  // events are being handled
     bool rewatchPending = false;  // a queue overflow may have lost folder events
+    std::unordered_map<uint32_t, PendingMove> pendingMoves;  // by the move's cookie
+    uint64_t treesRecorded = 1;  // changes whenever a tree is recorded
+    size_t released = 0;         // entries and watches given up since memory was last returned
 
     // Shared, under `mutex`.
     mutable std::mutex mutex;
     std::condition_variable changed;
     uint32_t epoch = 0;
     uint64_t seq = 0;
-    uint64_t handedOut = 0;  // sequence of the last identifier handed out
+    // Sequence of the last identifier handed out. Written under `mutex`; the watcher also reads
+    // it without, to skip repeats: a stale (lower) value only makes it record more.
+    std::atomic<uint64_t> handedOut = 0;
     bool covering = false;
     bool rootGone = false;
     bool stopping = false;
@@ -159,6 +180,7 @@ struct ChangeJournal::Run {
             epoch = freshEpoch(epoch);
             seq = 0;
             handedOut = 0;
+            for (auto& [wd, watch] : watches) watch.directorySeq = watch.treeSeq = watch.coverSeq = 0;
             overflowSeq = 0;
             floorSeq = 0;
             entries.clear();
@@ -180,14 +202,25 @@ struct ChangeJournal::Run {
         floorSeq = std::max(floorSeq, cutoff);
     }
 
-    void record(const std::string& path, bool tree) {
+    // Returns the record's sequence.
+    uint64_t record(const std::string& path, bool tree) {
+        if (tree) ++treesRecorded;
         std::lock_guard lock(mutex);
         Entry& entry = entries[path];
         uint64_t& slot = tree ? entry.treeSeq : entry.directorySeq;
         // Already newer than every identifier handed out: a repeat changes nothing for any replay.
-        if (slot > handedOut) return;
+        if (slot > handedOut) return slot;
         slot = nextSeq();
+        const uint64_t recorded = slot;
         if (entries.size() > maxEntries) forgetOldest();
+        return recorded;
+    }
+
+    // A folder that no longer exists needs no record: its parent's, newer or newer than every
+    // identifier handed out, makes every replay read the parent again.
+    void forget(const std::string& path) {
+        std::lock_guard lock(mutex);
+        released += entries.erase(path);
     }
 
     void markUnwatched(const std::string& path) {
@@ -208,7 +241,7 @@ struct ChangeJournal::Run {
         std::vector<const std::string*> names;
         auto it = watches.find(wd);
         while (true) {
-            if (it == watches.end()) return std::nullopt;
+            if (it == watches.end() || it->second.parent == movedAway) return std::nullopt;
             names.push_back(&it->second.name);
             if (it->second.parent < 0) break;
             it = watches.find(it->second.parent);
@@ -242,8 +275,64 @@ struct ChangeJournal::Run {
             stack.insert(stack.end(), it->second.children.begin(), it->second.children.end());
             if (release) inotify_rm_watch(inotifyFd, current);
             watches.erase(it);
+            ++released;
         }
         setWatchCount();
+    }
+
+    // True when a tree recorded on the folder or above it is newer than every identifier handed
+    // out (`out`): every replay that could be asked for reads the folder whole anyway.
+    bool covered(Watch& watch, uint64_t out) {
+        if (watch.treeSeq > out || watch.coverSeq > out) return true;
+        if (watch.uncoveredAt == treesRecorded) return false;  // no tree recorded since the last look
+        for (int p = watch.parent; p >= 0;) {
+            auto it = watches.find(p);
+            if (it == watches.end()) break;
+            const uint64_t cover = std::max(it->second.treeSeq, it->second.coverSeq);
+            if (cover > out) {
+                watch.coverSeq = cover;
+                return true;
+            }
+            p = it->second.parent;
+        }
+        watch.uncoveredAt = treesRecorded;
+        return false;
+    }
+
+    // Records the folder of `wd` as changed (`tree`: to read whole), unless a record that every
+    // replay would see is there already.
+    void recordWatched(int wd, const std::string& path, bool tree) {
+        auto it = watches.find(wd);
+        if (it == watches.end()) {
+            record(path, tree);
+            return;
+        }
+        Watch& watch = it->second;
+        const uint64_t out = handedOut.load(std::memory_order_acquire);
+        if (covered(watch, out) || (!tree && watch.directorySeq > out)) return;
+        // (A new epoch started by record() clears every mirror; this one then takes the new value.)
+        (tree ? watch.treeSeq : watch.directorySeq) = record(path, tree);
+    }
+
+    // Moved folders not met again under a new name by the end of a batch left the root.
+    void settleMoves() {
+        for (auto& [cookie, move] : pendingMoves) {
+            dropWatchTree(move.wd, true);
+            forgetUnwatchedBelow(move.from);
+        }
+        pendingMoves.clear();
+    }
+
+    // Hands the memory of forgotten folders back once enough of it has gathered.
+    void returnMemory() {
+        if (released < 4096) return;
+        released = 0;
+        if (watches.bucket_count() > 4 * watches.size() + 1024) watches.rehash(0);
+        {
+            std::lock_guard lock(mutex);
+            if (entries.bucket_count() > 4 * entries.size() + 1024) entries.rehash(0);
+        }
+        malloc_trim(0);
     }
 
     int childNamed(int parentWd, std::string_view name) const {
@@ -387,50 +476,131 @@ struct ChangeJournal::Run {
             if (isRoot) loseRoot();
             return;
         }
+        Watch& watch = it->second;
+        const bool hasName = event.len > 0 && event.name[0] != '\0';
+        const bool aboutFolder = !hasName || (event.mask & IN_ISDIR);
+        if (!aboutFolder) {
+            // The common case (a file made, written, removed, its attributes changed): nothing to
+            // do when the folder's change is already on record for every replay (and, for a new
+            // file that may be another link, the root's).
+            const uint64_t out = handedOut.load(std::memory_order_acquire);
+            if ((watch.directorySeq > out || covered(watch, out)) && (!(event.mask & IN_CREATE) || rootCovered(out)))
+                return;
+        }
         const std::optional<std::string> path = pathOf(event.wd);
         if (!path) {
-            record(root, true);  // cannot happen while watches are dropped with their subtrees
+            // A folder moved away whose new place is not known yet: that place is recorded whole
+            // when the move arrives; a folder that left the root needs nothing.
+            if (!underMove(event.wd)) record(root, true);
             return;
         }
         const std::string& folder = *path;
-        if (event.len == 0 || event.name[0] == '\0') {
+        if (!hasName) {
             // The folder's own attributes (permissions) decide what can be read below it.
             if (event.mask & IN_ATTRIB) {
                 watchMissingBelow(event.wd, folder);
-                record(folder, true);
+                recordWatched(event.wd, folder, true);
             }
             return;
         }
         const std::string_view name = event.name;
         const std::string child = Platform::joinPath(folder, name);
-        record(folder, false);
+        recordWatched(event.wd, folder, false);
         if (event.mask & IN_ISDIR) {
-            if (event.mask & (IN_MOVED_FROM | IN_DELETE)) {
+            if (event.mask & IN_MOVED_FROM) {
+                const int childWd = childNamed(event.wd, name);
+                if (childWd >= 0 && event.cookie != 0 && !hasUnwatchedBelow(child)) {
+                    // Its watches stay good: the folder keeps them wherever it lands in the root.
+                    detach(childWd);
+                    watches[childWd].parent = movedAway;
+                    if (auto [earlier, fresh] = pendingMoves.try_emplace(event.cookie, PendingMove{childWd, child});
+                        !fresh) {
+                        dropWatchTree(earlier->second.wd, true);
+                        earlier->second = PendingMove{childWd, child};
+                    }
+                } else {
+                    if (childWd >= 0) dropWatchTree(childWd, true);
+                    forgetUnwatchedBelow(child);
+                }
+                forget(child);
+            }
+            if (event.mask & IN_DELETE) {
                 const int childWd = childNamed(event.wd, name);
                 if (childWd >= 0) dropWatchTree(childWd, true);
                 forgetUnwatchedBelow(child);
+                forget(child);
             }
-            if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
+            if (event.mask & IN_MOVED_TO) {
                 // Watch first, then record: a scan that starts before the record sees it in its
-                // replay, one that starts after has the watches. A new folder is on its parent's mount.
+                // replay, one that starts after has the watches.
+                if (auto move = pendingMoves.find(event.cookie); move != pendingMoves.end()) {
+                    attach(move->second.wd, event.wd, name);
+                    pendingMoves.erase(move);
+                } else {
+                    watchTree(event.wd, name, child, mountOf(event.wd));  // from outside: on its parent's mount
+                }
+                recordChildTree(event.wd, name, child);
+            }
+            if (event.mask & IN_CREATE) {
                 watchTree(event.wd, name, child, mountOf(event.wd));
-                record(child, true);
+                recordChildTree(event.wd, name, child);
             }
             if (event.mask & IN_ATTRIB) {
                 // A folder that could not be watched (unreadable) may be readable now.
                 if (childNamed(event.wd, name) < 0)
                     if (const auto mount = entered(AT_FDCWD, child.c_str(), child, mountOf(event.wd)))
                         watchTree(event.wd, name, child, *mount);
-                record(child, true);
+                recordChildTree(event.wd, name, child);
             }
         } else if (event.mask & IN_CREATE) {
             // A new link to an existing file changes the share counted in every folder holding
             // one of its links, and those folders get no event.
+            if (rootCovered(handedOut.load(std::memory_order_acquire))) return;
             struct stat info {};
             if (fstatat(AT_FDCWD, child.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
                 info.st_nlink >= 2)
-                record(root, true);
+                recordWatched(rootWd, root, true);
         }
+    }
+
+    // Records a subfolder as a tree to read whole, on its own watch when it has one.
+    void recordChildTree(int parentWd, std::string_view name, const std::string& child) {
+        auto parent = watches.find(parentWd);
+        if (parent != watches.end() && covered(parent->second, handedOut.load(std::memory_order_acquire))) return;
+        const int childWd = childNamed(parentWd, name);
+        if (childWd >= 0)
+            recordWatched(childWd, child, true);
+        else
+            record(child, true);
+    }
+
+    bool rootCovered(uint64_t out) {
+        auto it = watches.find(rootWd);
+        return it != watches.end() && covered(it->second, out);
+    }
+
+    bool underMove(int wd) const {
+        for (auto it = watches.find(wd); it != watches.end(); it = watches.find(it->second.parent))
+            if (it->second.parent == movedAway) return true;
+        return false;
+    }
+
+    bool hasUnwatchedBelow(const std::string& path) const {
+        std::lock_guard lock(mutex);
+        auto it = unwatched.lower_bound(path);
+        return it != unwatched.end() && isInside(*it, path);
+    }
+
+    // Hangs a moved folder's watch (and all below it) under its new parent and name.
+    void attach(int wd, int parentWd, std::string_view name) {
+        auto it = watches.find(wd);
+        auto parent = watches.find(parentWd);
+        if (it == watches.end() || parent == watches.end()) return;
+        it->second.parent = parentWd;
+        it->second.name = std::string(name);
+        // Its mirrors tell of records at its old place, gone with the move.
+        it->second.directorySeq = it->second.treeSeq = it->second.coverSeq = it->second.uncoveredAt = 0;
+        parent->second.children.push_back(wd);
     }
 
     // Watches the whole root (again, after an overflow), then lets identifiers be handed out.
@@ -573,6 +743,8 @@ struct ChangeJournal::Run {
             const ssize_t n = read(inotifyFd, buffer, sizeof buffer);
             if (n <= 0) {
                 if (n < 0 && errno == EINTR) continue;
+                settleMoves();
+                returnMemory();
                 draining = false;
                 return;
             }
@@ -600,6 +772,11 @@ struct ChangeJournal::Run {
     }
 
     void main() {
+        // As gentle as the scan: on a busy machine this thread waits, and if its queue overflows
+        // the next scan reads everything.
+        Platform::nameCurrentThread("Marrowfen journal");
+        Platform::makeCurrentThreadIdle();
+        const Platform::IdleIOPriority idleIO(true);
         struct statx info {};
         if (statx(AT_FDCWD, root.c_str(), AT_STATX_DONT_SYNC, STATX_TYPE | STATX_MNT_ID, &info) == 0 &&
             S_ISDIR(info.stx_mode)) {
@@ -724,6 +901,7 @@ ChangeJournal::Stats ChangeJournal::stats() const {
     stats.watches = run->watchCount;
     stats.budget = run->budget;
     stats.unwatched = run->unwatched.size();
+    stats.remembered = run->entries.size();
     stats.overflows = run->overflows;
     return stats;
 }

@@ -29,7 +29,8 @@ namespace marrowfen {
 // - Watches are capped at a share of the user's inotify limit; folders left unwatched are
 //   reported as trees in every replay.
 //
-// All members are thread-safe. The watcher runs on its own thread between start and stop.
+// All members are thread-safe. The watcher runs on its own thread between start and stop, named
+// "Marrowfen journal", at the idle CPU policy and the idle I/O class.
 class ChangeJournal final : public ChangeHistory {
 public:
     struct Options {
@@ -52,6 +53,7 @@ public:
         size_t watches = 0;      // inotify watches held
         size_t budget = 0;       // most watches this journal takes
         size_t unwatched = 0;    // folders left unwatched (reported as trees)
+        size_t remembered = 0;   // changed folders on record
         uint64_t overflows = 0;  // queue overflows seen
     };
 

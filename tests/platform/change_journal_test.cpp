@@ -1,8 +1,12 @@
 #include "platform/change_journal.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +15,7 @@
 #include <set>
 #include <thread>
 
+#include "core/change_log.h"
 #include "support/temp_tree.h"
 
 namespace marrowfen {
@@ -124,8 +129,8 @@ TEST_F(JournalTest, RecordsTheFoldersWhoseEntriesChanged) {
         paths.erase(at("fresh"));
         return paths;
     };
-    EXPECT_EQ(outsideFresh(changes.directories),
-              (std::set<std::string>{at("a/b/c"), at("d"), at("gone"), tree.path()}));
+    // The deleted folder itself is gone: its parent (the root) is what must be read again.
+    EXPECT_EQ(outsideFresh(changes.directories), (std::set<std::string>{at("a/b/c"), at("d"), tree.path()}));
     EXPECT_EQ(outsideFresh(changes.trees), (std::set<std::string>{at("d/renamed")}));
     EXPECT_TRUE(changes.trees.contains(at("fresh")));
 
@@ -230,6 +235,102 @@ TEST_F(JournalTest, QueueOverflowMakesEarlierIdentifiersUnreliable) {
     const Replayed fine = replay(journal, after, tree.path());
     EXPECT_EQ(fine.flags, 0u);
     EXPECT_EQ(fine.directories, (std::set<std::string>{at("d"), at("late"), at("d/moved")}));
+}
+
+// The journal's thread, found by the name it gives itself; -1 when there is none.
+pid_t journalThread() {
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name == "Marrowfen journ") return static_cast<pid_t>(std::stol(task.path().filename().string()));
+    }
+    return -1;
+}
+
+struct Gentleness {
+    bool idleCPU = false;
+    bool idleIO = false;
+};
+
+Gentleness gentlenessOf(pid_t tid) {
+    Gentleness g;
+    g.idleCPU = sched_getscheduler(tid) == SCHED_IDLE || getpriority(PRIO_PROCESS, static_cast<id_t>(tid)) == 19;
+    const long priority = syscall(SYS_ioprio_get, 1, tid);  // IOPRIO_WHO_PROCESS: one thread
+    g.idleIO = priority >= 0 && (priority >> 13) == 3;      // IOPRIO_CLASS_IDLE
+    return g;
+}
+
+TEST_F(JournalTest, WorksAtIdlePriorityAndAnOverflowStillGivesNoAnswer) {
+    long long queueLimit = 16384;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queueLimit;
+    ChangeJournal journal;
+    const uint64_t since = startAndWait(journal);
+    tree.mkdir("flood");
+    ASSERT_TRUE(replay(journal, since, tree.path()).trees.contains(at("flood")));  // watched now
+
+    journal.holdEventsForTesting(true);
+    for (long long i = 0; i <= queueLimit; ++i) {  // one event each: one more than the queue holds
+        const int fd = ::open(at("flood/f" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    journal.holdEventsForTesting(false);
+
+    // Busy now: the queue to read, then the watches to rebuild after the overflow.
+    const pid_t tid = journalThread();
+    ASSERT_GT(tid, 0);
+    const Gentleness working = gentlenessOf(tid);
+    EXPECT_TRUE(working.idleCPU) << "the journal's thread is not at the idle CPU policy";
+    EXPECT_TRUE(working.idleIO) << "the journal's thread is not in the idle I/O class";
+
+    EXPECT_FALSE(ChangeLog::changes(journal, since, tree.path(), 60)) << "an overflow gave an answer";
+    EXPECT_GE(journal.stats().overflows, 1u);
+    EXPECT_EQ(gentlenessOf(tid).idleCPU, working.idleCPU);
+    // The process's other threads keep their own priorities.
+    EXPECT_NE(sched_getscheduler(0), SCHED_IDLE);
+}
+
+TEST_F(JournalTest, FoldersThatNoLongerExistAreForgotten) {
+    ChangeJournal journal;
+    const uint64_t since = startAndWait(journal);
+    for (int i = 0; i < 40; ++i) tree.file("burst/p" + std::to_string(i) + "/q/r/file", 10);
+    // Changes below folders known from before the burst, then everything deleted again.
+    tree.text("a/b/c/more", "x");
+    ASSERT_TRUE(replay(journal, since, tree.path()).done);
+    const uint64_t later = journal.currentEventID();
+    for (int i = 0; i < 40; ++i) tree.text("burst/p" + std::to_string(i) + "/q/r/again", "x");
+    ASSERT_TRUE(replay(journal, later, tree.path()).done);
+    const size_t during = journal.stats().remembered;
+    fs::remove_all(at("burst"));
+    fs::remove_all(at("a/b"));
+    const Replayed after = replay(journal, since, tree.path());
+    EXPECT_EQ(after.flags, 0u);
+    EXPECT_EQ(after.directories, (std::set<std::string>{tree.path(), at("a")}));
+    EXPECT_TRUE(after.trees.empty());
+    EXPECT_LT(journal.stats().remembered, during);
+    EXPECT_LE(journal.stats().remembered, 2u);
+}
+
+TEST_F(JournalTest, MovedFoldersKeepTheirWatchesAndFoldersMovedOutAreLetGo) {
+    TempTree outside;
+    ChangeJournal journal;
+    const uint64_t since = startAndWait(journal);
+    const size_t watchesBefore = journal.stats().watches;
+    fs::rename(at("a/b"), at("d/b2"));                   // deeper folders come along
+    fs::rename(at("d/e"), outside.at("e"));               // leaves the root
+    const Replayed moved = replay(journal, since, tree.path());
+    EXPECT_EQ(moved.flags, 0u);
+    EXPECT_EQ(moved.directories, (std::set<std::string>{at("a"), at("d")}));
+    EXPECT_EQ(moved.trees, (std::set<std::string>{at("d/b2")}));
+    EXPECT_EQ(journal.stats().watches, watchesBefore - 1);  // d/e held one watch
+
+    const uint64_t later = journal.currentEventID();
+    tree.text("d/b2/c/new", "x");
+    tree.text(std::string("../") + fs::path(outside.path()).filename().string() + "/e/new", "x");
+    const Replayed after = replay(journal, later, tree.path());
+    EXPECT_EQ(after.flags, 0u);
+    EXPECT_EQ(after.directories, (std::set<std::string>{at("d/b2/c")}));
+    EXPECT_TRUE(after.trees.empty());
 }
 
 TEST_F(JournalTest, ForgottenHistoryIsUnreliable) {
