@@ -765,6 +765,9 @@ struct ChangeJournal::Run {
             target = syncRequested;
         }
         drain();
+        // A mount made before the request may not have woken this thread yet.
+        pollfd mounts{mountsFd, POLLPRI, 0};
+        if (mountsFd >= 0 && poll(&mounts, 1, 0) > 0 && (mounts.revents & (POLLPRI | POLLERR))) mountsChanged();
         if (rewatchPending) cover();
         std::lock_guard lock(mutex);
         syncServed = std::max(syncServed, target);

@@ -251,6 +251,14 @@ public:
         return Snapshot(Date::now(), 0, result->root, result->fileCount, 0, 0, minNodeSize_, id, Date::now());
     }
 
+    // Waits until the journal has seen everything so far and covers the root again (a change of
+    // the mounts on the way rebuilds its watches; until then it gives no answer, which is safe).
+    void settle(const Snapshot& seed) {
+        journal_.replay(*seed.eventID, tree_.path(), std::chrono::steady_clock::now() + std::chrono::seconds(60),
+                        [](const ChangeEvent&) {});
+        currentID();
+    }
+
     // "" when the rescan seeded from `seed` equals a full one and reused something.
     std::string seededEqualsFull(const Snapshot& seed, const char* phase) {
         const auto changes = ChangeLog::changes(journal_, *seed.eventID, tree_.path(), 60);
@@ -316,6 +324,7 @@ std::string seededRescans(const TempTree& tree, int64_t minNodeSize) {
     seed = scans.snapshot();
     if (!seed) return failures + "no third snapshot";
     if (::umount(tree.at("home/user").c_str()) != 0) return failures + "cannot unmount the home folder";
+    scans.settle(*seed);
     failures += scans.seededEqualsFull(*seed, "home unmounted");
     return failures;
 }
