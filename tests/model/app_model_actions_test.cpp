@@ -265,11 +265,12 @@ private slots:
         QVERIFY(fs::is_symlink(found.path));
     }
 
-    // An emptying that stops part-way has deleted what came before: the line says so.
-    void stoppedEmptyingDoesNotClaimNothingWasDeleted() {
+    // An emptying whose first entry is refused deletes nothing and says so; the tree holds
+    // only the refused entry, so no listing order can give another outcome. (The line for a
+    // stop after part of the work is checked with the texts.)
+    void refusedEmptyingDeletesNothingAndSaysSo() {
         // A user folder configured inside the cache is protected, so the emptying stops at it.
         Rig rig("XDG_TEMPLATES_DIR=\"$HOME/.cache/thing/templates\"\n");
-        for (int i = 0; i < 20; ++i) rig.h.tree.file("home/.cache/thing/entry" + std::to_string(i), 4096);
         rig.h.tree.file("home/.cache/thing/templates/t.odt", 4096);
         DevTools::FoundCleanup found;
         found.target.id = "thing";
@@ -280,16 +281,9 @@ private slots:
         rig.model.cleanups()->confirmCleanup(found);
         rig.confirm();
         rig.finishRun();
-        const size_t left = names(found.path).size();
-        QVERIFY(names(found.path).count("templates"));
-        // Which entries go first is the file system's order; the line must match what happened.
-        if (left == 21) {
-            QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"),
-                     "Marrowfen didn't delete anything: ~/.cache/thing/templates is a protected folder.");
-        } else {
-            QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"),
-                     "Marrowfen deleted some items, then stopped: ~/.cache/thing/templates is a protected folder.");
-        }
+        QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"),
+                 "Marrowfen didn't delete anything: ~/.cache/thing/templates is a protected folder.");
+        QVERIFY(fs::exists(rig.home(".cache/thing/templates/t.odt")));
     }
 
     void moveToTrash() {

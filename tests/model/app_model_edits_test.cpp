@@ -207,7 +207,8 @@ private slots:
         m.snapshots()->recompute();
         settle();
         QVERIFY(!m.snapshots()->baselineUnavailable());
-        QCOMPARE(m.snapshots()->baselineFreeValue(), std::optional<int64_t>(77'000'000'000));
+        QVERIFY(m.snapshots()->hasBaselineFree());
+        QCOMPARE(m.snapshots()->baselineFree(), qint64(77'000'000'000));
         QVERIFY(!m.lists()->growth()->items().empty());
         QCOMPARE(m.lists()->growth()->items().front().delta, int64_t(900'000'000));
 
@@ -218,7 +219,7 @@ private slots:
         m.snapshots()->recompute();
         settle();
         QVERIFY(m.lists()->growth()->items().empty());
-        QVERIFY(!m.snapshots()->baselineFreeValue());
+        QVERIFY(!m.snapshots()->hasBaselineFree());
         QVERIFY(!m.snapshots()->baselineUnavailable());
 
         // The baseline's file disappears: unavailable, empty growth, other lists still filled.
@@ -228,7 +229,7 @@ private slots:
         settle();
         QVERIFY(m.snapshots()->baselineUnavailable());
         QVERIFY(m.lists()->growth()->items().empty());
-        QVERIFY(!m.snapshots()->baselineFreeValue());
+        QVERIFY(!m.snapshots()->hasBaselineFree());
         QVERIFY(!m.lists()->largestFiles()->items().empty());
     }
 };

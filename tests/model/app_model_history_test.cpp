@@ -76,7 +76,7 @@ private slots:
         marrowfen::testing::clearSnapshot(m);
         m.snapshots()->recompute();
         QVERIFY(m.lists()->largestFiles()->items().empty() && m.lists()->suggestions()->items().empty() && m.lists()->growth()->items().empty());
-        QVERIFY(!m.lists()->trashInfo() && !m.snapshots()->baselineFreeValue() && !m.snapshots()->baselineUnavailable());
+        QVERIFY(!m.lists()->trashInfo() && !m.snapshots()->hasBaselineFree() && !m.snapshots()->baselineUnavailable());
     }
 
     void trashCardThreshold_data() {

@@ -323,9 +323,6 @@ private slots:
         QVERIFY(!Tabs::fromTitle("Files"));
         for (Tab tab : Tabs::all) QCOMPARE(Tabs::fromTitle(Tabs::title(tab)), std::optional<Tab>(tab));
 
-        QCOMPARE(spaceLevel(2), std::optional<SpaceLevel>(SpaceLevel::critical));
-        QVERIFY(!spaceLevel(3));
-        QVERIFY(!spaceLevel(-1));
         QVERIFY(SpaceLevel::ok < SpaceLevel::low && SpaceLevel::low < SpaceLevel::critical);
     }
 

@@ -88,7 +88,6 @@ public:
     int baselineIndex() const;
     bool hasBaselineFree() const { return baselineFree_.has_value(); }
     qint64 baselineFree() const { return baselineFree_.value_or(0); }
-    const std::optional<int64_t>& baselineFreeValue() const { return baselineFree_; }
     bool baselineUnavailable() const { return baselineUnavailable_; }
     bool historyLoaded() const { return historyLoaded_; }
     // Raised by every published snapshot and edit; results of an older revision are dropped.

@@ -2,9 +2,6 @@
 
 #include <QObject>
 
-#include <compare>
-#include <optional>
-
 namespace marrowfen {
 
 namespace SpaceLevelEnum {
@@ -17,11 +14,5 @@ Q_ENUM_NS(SpaceLevel)
 }  // namespace SpaceLevelEnum
 
 using SpaceLevelEnum::SpaceLevel;
-
-// The level with this raw value; nothing outside 0...2.
-constexpr std::optional<SpaceLevel> spaceLevel(int raw) {
-    if (raw < 0 || raw > 2) return std::nullopt;
-    return static_cast<SpaceLevel>(raw);
-}
 
 }  // namespace marrowfen
