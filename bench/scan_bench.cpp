@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "core/disk_scanner.h"
+#include "platform/write_all.h"
 
 extern char** environ;
 
@@ -193,14 +194,7 @@ private:
     };
 
     static bool writeAll(int fd, const void* data, size_t size) {
-        const char* p = static_cast<const char*>(data);
-        while (size > 0) {
-            const ssize_t n = ::write(fd, p, size);
-            if (n <= 0) return false;
-            p += n;
-            size -= static_cast<size_t>(n);
-        }
-        return true;
+        return marrowfen::Platform::writeAll(fd, std::string_view(static_cast<const char*>(data), size));
     }
     static bool readAll(int fd, void* data, size_t size) {
         char* p = static_cast<char*>(data);

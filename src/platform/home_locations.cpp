@@ -60,13 +60,6 @@ std::string mapHomeRelative(std::string_view relative, std::string_view home) {
     return std::string(relative);
 }
 
-std::string mapHomePath(std::string_view path, std::string_view home) {
-    std::string h = stripTrailing(std::string(home));
-    if (h.empty() || h == "/" || !path.starts_with(h) || path.size() <= h.size() + 1 || path[h.size()] != '/')
-        return std::string(path);
-    return h + "/" + mapHomeRelative(path.substr(h.size() + 1), h);
-}
-
 std::string dataHome(std::string_view home) { return xdgAbsolute("XDG_DATA_HOME", ".local/share", home); }
 std::string configHome(std::string_view home) { return xdgAbsolute("XDG_CONFIG_HOME", ".config", home); }
 std::string cacheHome(std::string_view home) { return xdgAbsolute("XDG_CACHE_HOME", ".cache", home); }

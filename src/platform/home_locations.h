@@ -10,9 +10,6 @@ namespace marrowfen::Platform {
 // come back unchanged. XDG_DATA_HOME and XDG_CACHE_HOME count when they point inside `home`.
 std::string mapHomeRelative(std::string_view relative, std::string_view home);
 
-// The same, for a whole path under `home`; other paths come back unchanged.
-std::string mapHomePath(std::string_view path, std::string_view home);
-
 // $XDG_DATA_HOME or ~/.local/share; $XDG_CONFIG_HOME or ~/.config; $XDG_CACHE_HOME or ~/.cache.
 std::string dataHome(std::string_view home);
 std::string configHome(std::string_view home);
