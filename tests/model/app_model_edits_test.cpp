@@ -232,6 +232,53 @@ private slots:
         QVERIFY(!m.snapshots()->hasBaselineFree());
         QVERIFY(!m.lists()->largestFiles()->items().empty());
     }
+
+    // The baseline is decoded once for any number of edits, and again only when another
+    // baseline is chosen or the last attempt could not read it.
+    void theBaselineIsDecodedOncePerChoice() {
+        ModelHarness h;
+        AppModel& m = *h.model;
+        const SnapshotStore store(h.storeFolder());
+        const Date now = h.clock->now();
+        const auto dayOld = std::get<SnapshotStore::Entry>(
+            store.save(snapshotOf(folder(h.home, {file("a", 100'000'000)}), now.adding(-86400))));
+        const auto weekOld = std::get<SnapshotStore::Entry>(
+            store.save(snapshotOf(folder(h.home, {file("a", 50'000'000)}), now.adding(-7 * 86400))));
+        marrowfen::testing::install(
+            m, snapshotOf(folder(h.home, {file("a", 400'000'000), file("b", 30'000'000), file("c", 30'000'000)}), now));
+        m.snapshots()->setBaselineEntry(dayOld);
+        m.snapshots()->recompute();
+        settle();
+        QCOMPARE(m.snapshots()->baselineDecodes(), 1);
+        for (const char* name : {"b", "c"}) {
+            const std::string path = h.home + "/" + name;
+            m.snapshots()->applyEdit(path, [&](Snapshot& s) { return s.remove(path); });
+            settle();
+        }
+        QCOMPARE(m.snapshots()->baselineDecodes(), 1);
+        QCOMPARE(m.lists()->growth()->items().front().delta, int64_t(300'000'000));
+
+        // Another baseline is decoded, and growth is measured against it.
+        m.snapshots()->setBaselineEntry(weekOld);
+        m.snapshots()->recompute();
+        settle();
+        QCOMPARE(m.snapshots()->baselineDecodes(), 2);
+        QCOMPARE(m.lists()->growth()->items().front().delta, int64_t(350'000'000));
+
+        // A baseline that cannot be read is tried again at the next recompute.
+        const std::string kept = weekOld.url + ".kept";
+        std::filesystem::rename(dayOld.url, kept);
+        m.snapshots()->setBaselineEntry(dayOld);
+        m.snapshots()->recompute();
+        settle();
+        QVERIFY(m.snapshots()->baselineUnavailable());
+        std::filesystem::rename(kept, dayOld.url);
+        m.snapshots()->recompute();
+        settle();
+        QVERIFY(!m.snapshots()->baselineUnavailable());
+        QCOMPARE(m.lists()->growth()->items().front().delta, int64_t(300'000'000));
+        QCOMPARE(m.snapshots()->baselineDecodes(), 4);
+    }
 };
 
 QTEST_GUILESS_MAIN(AppModelEditsTest)

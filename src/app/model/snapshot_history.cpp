@@ -70,8 +70,11 @@ std::shared_ptr<const std::optional<Snapshot>> BaselineCache::get(const Snapshot
     auto decoded = std::make_shared<const std::optional<Snapshot>>(StoreCalls::load(store, entry));
     std::lock_guard guard(lock_);
     ++decodes_;
-    entry_ = entry;
-    decoded_ = decoded;
+    // A file that could not be read is tried again next time: it may be readable by then.
+    if (decoded->has_value()) {
+        entry_ = entry;
+        decoded_ = decoded;
+    }
     return decoded;
 }
 

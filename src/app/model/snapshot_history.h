@@ -38,8 +38,9 @@ struct Measurement {
 // the recompute workers.
 class BaselineCache {
 public:
-    // The entry's snapshot, decoded on the first call for that entry (nothing when it cannot
-    // be read). Any thread; blocks while decoding.
+    // The entry's snapshot, decoded on the first call for that entry and kept until another
+    // entry is asked for; nothing when it cannot be read (then the next call tries again).
+    // Any thread; blocks while decoding.
     std::shared_ptr<const std::optional<Snapshot>> get(const SnapshotStore& store, const SnapshotStore::Entry& entry);
     // How many times a file was decoded.
     int decodes() const;
