@@ -75,7 +75,7 @@ eval "$(xdotool getwindowgeometry --shell "$(panel)")"
 echo "panel at ${X},${Y}"
 [ "$Y" -eq $((icon_y + icon_h + 6)) ] || fail "the panel is not 6 px under the icon (y=$Y)"
 [ "$X" -ge 8 ] && [ $((X + 460)) -le $((1280 - 8)) ] || fail "the panel is not inside the screen (x=$X)"
-sleep 1
+sleep 0.3
 shot 02-panel-under-icon
 
 xdotool key Escape

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The desktop program against a bare QML window on a private X stack (Xvfb, a session bus,
+# trayer as the XEmbed tray), software renderer for both:
+#   - start -> tray icon docked (marrowfen) against start -> window mapped (the bare window),
+#     median of N starts, both seen by the same polling of the X server;
+#   - resident memory with the panel shown once, against the bare window's;
+#   - CPU used while the panel is hidden, over IDLE seconds;
+#   - panel_bench: show -> first frame (first and later) and memory over a /usr snapshot.
+# Usage: bench/desktop/desktop_bench.sh BUILD_DIR [RUNS] [IDLE_SECONDS]
+set -euo pipefail
+build=$(cd "${1:?build folder, e.g. build-release}" && pwd)
+runs=${2:-5}
+idle=${3:-120}
+work=$(mktemp -d)
+trap 'kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; rm -rf "$work"' EXIT
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
+xpid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software
+export BUILD=$build RUNS=$runs IDLE=$idle WORK=$work
+unset WAYLAND_DISPLAY
+
+exec dbus-run-session -- bash -euo pipefail -c '
+app=$BUILD/src/app/shell/marrowfen
+bare=$BUILD/bench/desktop/bare_qml_window
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+median() { sort -n | awk "{a[NR]=\$1} END {print a[int((NR+1)/2)]}"; }
+rss_mib() { awk "/VmRSS/ {printf \"%.1f\", \$2/1024}" /proc/$1/status; }
+cpu_ticks() { awk "{print \$14 + \$15}" /proc/$1/stat; }
+fresh_home() {
+  rm -rf "$WORK/home"; mkdir -p "$WORK/home/.config/Marrowfen"
+  printf "{\"hasStarted\": true}\n" >"$WORK/home/.config/Marrowfen/settings.json"
+}
+export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_DATA_HOME=$WORK/home/.local/share
+export XDG_CACHE_HOME=$WORK/home/.cache
+icon() {
+  for w in $(xdotool search --onlyvisible --class marrowfen 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" -le 64 ] || continue
+    xwininfo -id "$w" -children | grep "Parent window id" | grep -vq "root window" && { echo "$w"; return 0; }
+  done
+  return 1
+}
+panel() {
+  for w in $(xdotool search --onlyvisible --name "^Marrowfen$" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" = 460 ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
+trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+sleep 1
+
+: >"$WORK/tray.ms"; : >"$WORK/bare.ms"
+for run in $(seq "$RUNS"); do
+  fresh_home
+  t0=$(now_ms); "$app" >/dev/null 2>&1 & pid=$!
+  until icon >/dev/null; do sleep 0.002; done
+  echo $(( $(now_ms) - t0 )) >>"$WORK/tray.ms"
+  kill -TERM $pid; wait $pid || true
+
+  t0=$(now_ms); "$bare" >/dev/null 2>&1 & pid=$!
+  until xdotool search --onlyvisible --name "^bare$" >/dev/null 2>&1; do sleep 0.002; done
+  echo $(( $(now_ms) - t0 )) >>"$WORK/bare.ms"
+  sleep 1
+  bare_rss=$(rss_mib $pid)
+  kill -TERM $pid; wait $pid || true
+done
+
+# Memory with the panel shown once, then CPU while it stays hidden.
+fresh_home
+"$app" >/dev/null 2>&1 & pid=$!
+until icon >/dev/null; do sleep 0.01; done
+eval "$(xdotool getwindowgeometry --shell "$(icon)")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+until panel >/dev/null; do sleep 0.01; done
+sleep 1
+shown_rss=$(rss_mib $pid)
+xdotool key Escape
+sleep 2
+before=$(cpu_ticks $pid)
+sleep "$IDLE"
+after=$(cpu_ticks $pid)
+kill -TERM $pid; wait $pid || true
+
+echo "| what | marrowfen | bare QML window |"
+echo "|---|---|---|"
+echo "| start -> tray icon / window, median of $RUNS (ms) | $(median <"$WORK/tray.ms") | $(median <"$WORK/bare.ms") |"
+echo "| resident memory, panel shown once (MiB) | $shown_rss | $bare_rss |"
+echo "| CPU with the panel hidden, ${IDLE} s (s) | $(awk "BEGIN {printf \"%.2f\", ($after - $before) / $(getconf CLK_TCK)}") | - |"
+echo
+"$BUILD/bench/desktop/panel_bench"
+'
