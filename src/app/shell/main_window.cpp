@@ -38,17 +38,14 @@ QPoint mainWindowPosition(const std::optional<QPoint>& saved, QSize size, const 
 }
 
 MainWindow::MainWindow(QQuickItem* root, std::shared_ptr<Platform::UserDefaults> defaults, QObject* parent)
-    : WindowHost(parent), window_(std::make_unique<QQuickWindow>()), root_(root), defaults_(std::move(defaults)) {
+    : WindowHost(parent), window_(std::make_unique<QQuickWindow>()), root_(nullptr), defaults_(std::move(defaults)) {
     window_->setTitle(QStringLiteral("Marrowfen"));
     window_->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                       Qt::WindowCloseButtonHint);
     window_->resize(kSize);
     window_->setMinimumSize(kSize);
     window_->setMaximumSize(kSize);
-    if (root_) {
-        root_->setParentItem(window_->contentItem());
-        root_->setSize(QSizeF(kSize));
-    }
+    setRoot(root);
     window_->installEventFilter(this);
     connect(window_.get(), &QWindow::activeChanged, this, [this] {
         if (window_->isActive()) emit activated();
@@ -58,7 +55,17 @@ MainWindow::MainWindow(QQuickItem* root, std::shared_ptr<Platform::UserDefaults>
 }
 
 MainWindow::~MainWindow() {
+    // Quitting with the window open keeps its place too.
+    if (window_->isVisible()) savePosition();
     delete root_;
+}
+
+void MainWindow::setRoot(QQuickItem* root) {
+    if (!root || root == root_) return;
+    delete root_;
+    root_ = root;
+    root_->setParentItem(window_->contentItem());
+    root_->setSize(QSizeF(kSize));
 }
 
 bool MainWindow::visible() const {

@@ -30,8 +30,12 @@ class MainWindow final : public WindowHost {
 public:
     static constexpr const char* positionKey = "MarrowfenMainWindow";
 
-    // Takes ownership of `root`; `defaults` may be null (nothing is kept).
+    // Takes ownership of `root`, which may also come later through setRoot; `defaults` may be
+    // null (nothing is kept).
     MainWindow(QQuickItem* root, std::shared_ptr<Platform::UserDefaults> defaults, QObject* parent = nullptr);
+
+    // The content: the root view's item, sized to the window (owned from now on).
+    void setRoot(QQuickItem* root);
     ~MainWindow() override;
 
     bool visible() const override;

@@ -16,18 +16,15 @@ constexpr int kFadeMs = 120;
 }  // namespace
 
 PanelWindow::PanelWindow(QQuickItem* root, QObject* parent)
-    : PanelHost(parent), window_(std::make_unique<QQuickWindow>()), root_(root) {
+    : PanelHost(parent), window_(std::make_unique<QQuickWindow>()), root_(nullptr) {
     window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window_->setTitle(QStringLiteral("Marrowfen"));
     window_->resize(kSize);
     window_->setMinimumSize(kSize);
     window_->setMaximumSize(kSize);
-    if (root_) {
-        root_->setParentItem(window_->contentItem());
-        root_->setSize(QSizeF(kSize));
-    }
     // The fade runs on the content's opacity: it needs no compositor.
-    fade_ = new QPropertyAnimation(root_, "opacity", this);
+    fade_ = new QPropertyAnimation(this);
+    fade_->setPropertyName("opacity");
     fade_->setDuration(kFadeMs);
     fade_->setStartValue(0.0);
     fade_->setEndValue(1.0);
@@ -37,6 +34,16 @@ PanelWindow::PanelWindow(QQuickItem* root, QObject* parent)
     });
     installWindowShortcuts(
         window_.get(), [this] { emit escapePressed(); }, [this](WindowCommand c) { emit command(c); });
+    setRoot(root);
+}
+
+void PanelWindow::setRoot(QQuickItem* root) {
+    if (!root || root == root_) return;
+    delete root_;
+    root_ = root;
+    root_->setParentItem(window_->contentItem());
+    root_->setSize(QSizeF(kSize));
+    fade_->setTargetObject(root_);
 }
 
 PanelWindow::~PanelWindow() {

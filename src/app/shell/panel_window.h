@@ -15,9 +15,12 @@ namespace marrowfen {
 class PanelWindow final : public PanelHost {
     Q_OBJECT
 public:
-    // Takes ownership of `root`.
-    explicit PanelWindow(QQuickItem* root, QObject* parent = nullptr);
+    // Takes ownership of `root`, which may also come later through setRoot.
+    explicit PanelWindow(QQuickItem* root = nullptr, QObject* parent = nullptr);
     ~PanelWindow() override;
+
+    // The content: the root view's item, sized to the panel (owned from now on).
+    void setRoot(QQuickItem* root);
 
     bool visible() const override;
     void showAt(QPoint origin, bool fadeIn) override;

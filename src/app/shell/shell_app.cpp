@@ -56,17 +56,8 @@ bool ShellApp::launch() {
     // Qt.quit() from a view ends the program, as "Quit Marrowfen" does.
     connect(engine_.get(), &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit,
             Qt::QueuedConnection);
-    rootView_ = std::make_unique<RootView>(engine_.get(), rootViewSource());
-    QQuickItem* panelRoot = rootView_->create(model_, false);
-    QQuickItem* windowRoot = panelRoot ? rootView_->create(model_, true) : nullptr;
-    if (!panelRoot || !windowRoot) {
-        std::fprintf(stderr, "Marrowfen: the user interface did not load: %s\n",
-                     qPrintable(rootView_->errorString()));
-        delete panelRoot;
-        return false;
-    }
-    panel_ = std::make_unique<PanelWindow>(panelRoot);
-    window_ = std::make_unique<MainWindow>(windowRoot, Preferences::standardDefaults());
+    panel_ = std::make_unique<PanelWindow>();
+    window_ = std::make_unique<MainWindow>(nullptr, Preferences::standardDefaults());
     tray_ = std::make_unique<TrayIcon>();
     const QString identifier = QString::fromStdString(BundleInfo::identifier());
     badge_ = std::make_unique<Desktop::DBusLauncherEntry>(identifier);
@@ -85,6 +76,21 @@ bool ShellApp::launch() {
     if (services_ && !identifier.isEmpty()) parts.startServices = [this] { services_->start(true); };
     delegate_ = std::make_unique<AppDelegate>(std::move(parts));
     delegate_->launch();
+
+    // The tray icon goes up before the views are made: it is what the user waits for, and the
+    // views take most of the start. Nothing shows them before the first showing's delay.
+    QCoreApplication::processEvents();
+    rootView_ = std::make_unique<RootView>(engine_.get(), rootViewSource());
+    QQuickItem* panelRoot = rootView_->create(model_, false);
+    QQuickItem* windowRoot = panelRoot ? rootView_->create(model_, true) : nullptr;
+    if (!panelRoot || !windowRoot) {
+        std::fprintf(stderr, "Marrowfen: the user interface did not load: %s\n",
+                     qPrintable(rootView_->errorString()));
+        delete panelRoot;
+        return false;
+    }
+    panel_->setRoot(panelRoot);
+    window_->setRoot(windowRoot);
     return true;
 }
 
