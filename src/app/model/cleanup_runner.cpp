@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <variant>
 
 #include "app/model/cleanup_texts.h"
