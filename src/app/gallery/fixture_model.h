@@ -14,6 +14,7 @@ enum class Fixture {
     fresh,     // a volume reading, no scan yet
     scanned,   // a finished scan of a made-up home folder, its lists derived
     scanning,  // a scan under way (it never ends)
+    staged,    // the root view's states, one per variant: a Stage (stage.h), not a FixtureModel
 };
 
 // A real AppModel over made-up services: a fixed clock (timers never fire), a 500 GB volume

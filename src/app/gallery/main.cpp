@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/gallery/shots.h"
+#include "app/gallery/stage.h"
 #include "app/views/engine_setup.h"
 #include "app/views/format.h"
 #include "app/views/qml_modules.h"
@@ -48,9 +49,15 @@ bool render(QQmlEngine& engine, const marrowfen::Gallery::Shot& shot, bool dark,
     using quenby::Appearance;
     quenby::Theme::instance()->appearance()->setOverride(dark ? Appearance::Override::dark
                                                               : Appearance::Override::light);
+    using marrowfen::Gallery::Fixture;
     std::unique_ptr<marrowfen::Gallery::FixtureModel> fixture;
-    QVariantMap properties{{QStringLiteral("variant"), QString::fromLatin1(shot.variant)}};
-    if (shot.fixture != marrowfen::Gallery::Fixture::none) {
+    std::unique_ptr<marrowfen::Gallery::Stage> stage;
+    const QString variant = QString::fromLatin1(shot.variant);
+    QVariantMap properties{{QStringLiteral("variant"), variant}};
+    if (shot.fixture == Fixture::staged) {
+        stage = std::make_unique<marrowfen::Gallery::Stage>(QString::fromLatin1(shot.scene), variant);
+        properties.insert(QStringLiteral("model"), QVariant::fromValue(stage->model()));
+    } else if (shot.fixture != Fixture::none) {
         fixture = std::make_unique<marrowfen::Gallery::FixtureModel>(shot.fixture, shot.freeBytes);
         properties.insert(QStringLiteral("model"), QVariant::fromValue(fixture->model()));
     }

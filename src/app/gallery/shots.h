@@ -36,6 +36,18 @@ inline constexpr Shot shots[] = {
     {"Notices", "message", 460, 700},
     {"Notices", "link", 460, 700},
     {"Notices", "question", 460, 700},
+    {"Welcome", "panel", 460, 700, Fixture::staged},
+    {"Root", "firstScan", 460, 700, Fixture::staged},
+    {"Root", "firstScanUnknown", 460, 700, Fixture::staged},
+    {"Root", "tabs", 460, 700, Fixture::staged},
+    {"Root", "files", 460, 700, Fixture::staged},
+    {"Root", "scanning", 460, 700, Fixture::staged},
+    {"Root", "low", 460, 700, Fixture::staged},
+    {"Root", "critical", 460, 700, Fixture::staged},
+    {"Root", "banner", 460, 700, Fixture::staged},
+    {"Root", "confirmation", 460, 700, Fixture::staged},
+    {"Root", "settings", 460, 700, Fixture::staged},
+    {"Root", "windowed", 460, 700, Fixture::staged},
 };
 
 }  // namespace marrowfen::Gallery

@@ -17,6 +17,14 @@ void Navigation::setFolderPath(const QString& path) {
 void Navigation::setShowingSettings(bool showing) {
     if (showing == showingSettings_) return;
     showingSettings_ = showing;
+    settingsSlides_ = false;
+    emit showingSettingsChanged();
+}
+
+void Navigation::slideSettings(bool showing) {
+    if (showing == showingSettings_) return;
+    showingSettings_ = showing;
+    settingsSlides_ = true;
     emit showingSettingsChanged();
 }
 

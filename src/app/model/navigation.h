@@ -16,6 +16,10 @@ class Navigation : public QObject {
     // The folder the Folders tab shows; empty means the snapshot's root.
     Q_PROPERTY(QString folderPath READ folderPath WRITE setFolderPath NOTIFY folderPathChanged)
     Q_PROPERTY(bool showingSettings READ showingSettings WRITE setShowingSettings NOTIFY showingSettingsChanged)
+    // Whether the last change of showingSettings asked for the slide between the pages (the
+    // gear, the settings page's back button, Escape); false after a plain write (the menu's
+    // "Settings…", the panel hiding), which swaps the pages at once.
+    Q_PROPERTY(bool settingsSlides READ settingsSlides NOTIFY showingSettingsChanged)
 
 public:
     explicit Navigation(QObject* parent = nullptr) : QObject(parent) {}
@@ -23,10 +27,14 @@ public:
     Tab tab() const { return tab_; }
     const QString& folderPath() const { return folderPath_; }
     bool showingSettings() const { return showingSettings_; }
+    bool settingsSlides() const { return settingsSlides_; }
 
     void setTab(Tab tab);
     void setFolderPath(const QString& path);
+    // Swaps the pages at once.
     void setShowingSettings(bool showing);
+    // Swaps the pages with the slide.
+    Q_INVOKABLE void slideSettings(bool showing);
 
 signals:
     void tabChanged();
@@ -37,6 +45,7 @@ private:
     Tab tab_ = Tab::overview;
     QString folderPath_;
     bool showingSettings_ = false;
+    bool settingsSlides_ = false;
 };
 
 }  // namespace marrowfen

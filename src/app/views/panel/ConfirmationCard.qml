@@ -1,0 +1,141 @@
+import QtQuick
+import QtQuick.Layouts
+import QuenbyTheme
+import Marrowfen
+
+// The modal card every destructive action passes through, over a dimmed page. Return
+// confirms (the model clears the card, then runs the action once); Cancel or a click on the
+// dimmed area cancels; a click on the card does nothing. Escape is the window's handler.
+// `radius` rounds the dimmed area with the page's corners.
+Item {
+    id: overlay
+
+    required property QtObject confirmation
+    property real radius: 0
+    property bool shown: true
+
+    readonly property real contentWidth: Math.max(0, width - 56 - 40)
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: overlay.shown && overlay.visible && overlay.confirmation.active
+        autoRepeat: false
+        onActivated: overlay.confirmation.confirm()
+    }
+
+    Rectangle {
+        objectName: "backdrop"
+        anchors.fill: parent
+        radius: overlay.radius
+        color: Qt.rgba(0, 0, 0, 0.18)
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: overlay.confirmation.cancel()
+        }
+    }
+
+    // The shadow, black at 0.12 spread over 20 pt and 8 pt down: stacked translucent rings,
+    // so it needs no shader and draws on the software renderer.
+    Repeater {
+        model: 10
+        delegate: Rectangle {
+            required property int index
+            readonly property real spread: (index + 1) * 2
+            x: card.x - spread
+            y: card.y + 8 - spread
+            width: card.width + 2 * spread
+            height: card.height + 2 * spread
+            radius: 14 + spread
+            color: Qt.rgba(0, 0, 0, 0.012)
+        }
+    }
+
+    Rectangle {
+        id: card
+        objectName: "card"
+        x: 28
+        width: overlay.width - 56
+        height: stack.implicitHeight + 40
+        anchors.verticalCenter: parent.verticalCenter
+        radius: 14
+        color: Theme.card
+        border.width: 1
+        border.color: Theme.border
+
+        // Takes clicks on the card so they do not reach the backdrop.
+        MouseArea { anchors.fill: parent }
+
+        ColumnLayout {
+            id: stack
+            x: 20
+            y: 20
+            width: overlay.contentWidth
+            spacing: 12
+
+            Text {
+                objectName: "cardTitle"
+                Layout.fillWidth: true
+                text: overlay.confirmation.title
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.display(24)
+                color: Theme.ink
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 3
+
+                Text {
+                    objectName: "cardSubject"
+                    Layout.fillWidth: true
+                    text: overlay.confirmation.subject
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: Theme.font(13, Font.Medium)
+                    color: Theme.ink
+                }
+                Text {
+                    id: detail
+                    objectName: "cardDetail"
+                    Layout.fillWidth: true
+                    visible: overlay.confirmation.hasDetail
+                    text: TextRules.middleTruncated(overlay.confirmation.detail, font, overlay.contentWidth, 2)
+                    textFormat: Text.PlainText
+                    wrapMode: Text.NoWrap
+                    font: Theme.font(11.5)
+                    color: Theme.secondary
+                }
+            }
+
+            Text {
+                objectName: "cardNote"
+                Layout.fillWidth: true
+                text: TextRules.noteRichText(overlay.confirmation.note)
+                textFormat: Text.RichText
+                wrapMode: Text.Wrap
+                font: Theme.font(12)
+                color: Theme.secondary
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                spacing: 8
+
+                Item { Layout.fillWidth: true }
+                SecondaryButton {
+                    objectName: "cancelButton"
+                    text: qsTr("Cancel")
+                    onClicked: overlay.confirmation.cancel()
+                }
+                PrimaryButton {
+                    objectName: "confirmButton"
+                    text: overlay.confirmation.actionTitle
+                    onClicked: overlay.confirmation.confirm()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QuenbyTheme
+
+// A hover help text in the app's look, shown after the pointer rests on its parent a moment.
+// Put it inside the item it explains, with `shows` bound to that item's hover.
+ToolTip {
+    id: tip
+
+    property bool shows: false
+
+    visible: shows && text !== ""
+    delay: 600
+    padding: 6
+    contentItem: Text {
+        text: tip.text
+        textFormat: Text.PlainText
+        font: Theme.font(12)
+        color: Theme.ink
+    }
+    background: Rectangle {
+        radius: 6
+        color: Theme.card
+        border.width: 1
+        border.color: Theme.border
+    }
+}

@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Layouts
+import Marrowfen
+
+// The main page: the top bar, then by the model's state the welcome page alone, or the space
+// summary with the first-scan page or the tab bar and the selected tab, then the result
+// banner and the footer. Which blocks show is MainPageRules.blocks.
+Item {
+    id: page
+
+    required property QtObject model
+    property bool shown: true
+
+    readonly property var blocks: MainPageRules.blocks(model.snapshots.hasSnapshot,
+                                                       model.scanning.hasScanProgress,
+                                                       model.cleanups.hasMessage)
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TopBar {
+            objectName: "topBar"
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 16
+            model: page.model
+        }
+
+        WelcomeView {
+            objectName: "welcome"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: page.blocks.welcome
+            model: page.model
+            shown: page.shown && visible
+        }
+
+        SpaceSummary {
+            objectName: "summary"
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 18
+            Layout.bottomMargin: 14
+            visible: page.blocks.summary && model.space.hasVolume
+            model: page.model
+        }
+
+        FirstScanView {
+            objectName: "firstScan"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: page.blocks.firstScan
+            model: page.model
+            shown: page.shown && visible
+        }
+
+        TabBar {
+            objectName: "tabBar"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 4
+            visible: page.blocks.tabBar
+            model: page.model
+        }
+
+        RowDivider {
+            Layout.fillWidth: true
+            visible: page.blocks.tabBar
+        }
+
+        Loader {
+            id: tab
+            objectName: "tab"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: page.blocks.tabBar
+            active: page.blocks.tabBar
+            sourceComponent: [overview, folders, files, developer][page.model.navigation.tab] ?? overview
+        }
+
+        MessageBanner {
+            objectName: "banner"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 10
+            visible: page.blocks.banner
+            model: page.model
+        }
+
+        RowDivider {
+            Layout.fillWidth: true
+            visible: page.blocks.footer
+        }
+
+        Footer {
+            objectName: "footer"
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 12
+            Layout.bottomMargin: 12
+            visible: page.blocks.footer
+            model: page.model
+            shown: page.shown && visible
+        }
+    }
+
+    Component { id: overview; OverviewTab { model: page.model } }
+    Component { id: folders; FoldersTab { model: page.model } }
+    Component { id: files; LargeFilesTab { model: page.model } }
+    Component { id: developer; DeveloperTab { model: page.model } }
+}

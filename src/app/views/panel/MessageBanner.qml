@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Layouts
+import QuenbyTheme
+import Marrowfen
+
+// The result line of the last clean-up or failure, with its optional button and a dismiss
+// button. The button runs the message's action and leaves the banner alone.
+Rectangle {
+    id: banner
+
+    required property QtObject model
+
+    implicitHeight: row.implicitHeight + 24
+    radius: 10
+    color: Theme.lavender
+    border.width: 1
+    border.color: Theme.lavenderBorder
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 10
+
+        Text {
+            objectName: "message"
+            Layout.fillWidth: true
+            text: banner.model.cleanups.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.font(12)
+            color: Theme.ink
+        }
+
+        SecondaryButton {
+            objectName: "messageAction"
+            visible: banner.model.cleanups.hasMessageAction
+            text: banner.model.cleanups.messageActionTitle
+            onClicked: banner.model.cleanups.performMessageAction()
+        }
+
+        IconButton {
+            objectName: "dismiss"
+            symbol: "xmark"
+            help: qsTr("Dismiss")
+            onClicked: banner.model.cleanups.dismissMessage()
+        }
+    }
+}

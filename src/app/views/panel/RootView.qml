@@ -1,0 +1,98 @@
+import QtQuick
+import QuenbyTheme
+import Marrowfen
+
+// The one root view of the panel and of the main window (`windowed`): the main page and the
+// settings page side by side, the confirmation card over both, on the canvas with rounded
+// corners and a hairline border in the panel, square and borderless in the window. The
+// pages slide only when the change asked for it (Navigation.slideSettings); any other
+// change swaps them at once. Escape is the window's: the host cancels the card, then leaves
+// the settings page with the slide, then closes.
+Rectangle {
+    id: root
+
+    required property QtObject model
+    required property bool windowed
+
+    // Whether the view is on screen: its timers and endless animations run only then.
+    readonly property bool shown: visible && Window.visibility !== Window.Hidden
+                                  && Window.visibility !== Window.Minimized
+    readonly property real radius_: windowed ? 0 : 16
+
+    // 0 shows the main page, 1 the settings page; between them while sliding.
+    property real swap: 0
+
+    implicitWidth: 460
+    implicitHeight: 700
+    radius: radius_
+    color: Theme.canvas
+
+    function placePages(slides) {
+        const to = root.model.navigation.showingSettings ? 1 : 0
+        slide.stop()
+        if (slides && root.shown) {
+            slide.to = to
+            slide.start()
+        } else {
+            root.swap = to
+        }
+    }
+
+    Component.onCompleted: placePages(false)
+
+    Connections {
+        target: root.model.navigation
+        function onShowingSettingsChanged() { root.placePages(root.model.navigation.settingsSlides) }
+    }
+
+    NumberAnimation {
+        id: slide
+        target: root
+        property: "swap"
+        duration: 300
+        easing.type: Easing.OutCubic
+    }
+
+    Item {
+        id: pages
+        anchors.fill: parent
+        clip: root.swap > 0 && root.swap < 1
+
+        MainPage {
+            objectName: "mainPage"
+            x: -root.swap * pages.width
+            width: pages.width
+            height: pages.height
+            visible: root.swap < 1
+            model: root.model
+            shown: root.shown
+        }
+
+        SettingsView {
+            objectName: "settingsPage"
+            x: (1 - root.swap) * pages.width
+            width: pages.width
+            height: pages.height
+            visible: root.swap > 0
+            model: root.model
+        }
+    }
+
+    ConfirmationCard {
+        objectName: "confirmationCard"
+        anchors.fill: parent
+        radius: root.radius_
+        visible: root.model.cleanups.confirmation.active
+        confirmation: root.model.cleanups.confirmation
+        shown: root.shown
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: !root.windowed
+        radius: root.radius_
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.border
+    }
+}

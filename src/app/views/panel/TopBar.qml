@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Layouts
+import Marrowfen
+
+// The strip at the top of the main page: the wordmark, and the gear that slides the settings
+// page in.
+RowLayout {
+    id: bar
+
+    required property QtObject model
+
+    Wordmark {}
+
+    Item { Layout.fillWidth: true }
+
+    IconButton {
+        objectName: "settingsButton"
+        symbol: "gearshape"
+        help: qsTr("Settings")
+        Layout.rightMargin: -4
+        onClicked: bar.model.navigation.slideSettings(true)
+    }
+}

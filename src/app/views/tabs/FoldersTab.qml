@@ -1,0 +1,18 @@
+import QtQuick
+import QuenbyTheme
+
+// The Folders tab. A placeholder until the tab itself is built: it fills the tab's slot of the
+// main page and names the tab.
+Item {
+    id: tab
+
+    property QtObject model
+
+    Text {
+        anchors.centerIn: parent
+        text: qsTr("Folders")
+        textFormat: Text.PlainText
+        font: Theme.font(13)
+        color: Theme.tertiary
+    }
+}
