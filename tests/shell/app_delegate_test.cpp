@@ -396,6 +396,8 @@ private slots:
             rig.window.pressEscape();
         QCOMPARE(rig.model().cleanups()->confirmation()->active(), confirmationAfter);
         QCOMPARE(rig.model().navigation()->showingSettings(), settingsAfter);
+        // Leaving the settings page by Escape slides, as its back button does.
+        if (settings && !confirmation) QVERIFY(rig.model().navigation()->settingsSlides());
         QCOMPARE(inPanel ? rig.panel.shown : rig.window.shown, surfaceAfter);
     }
 

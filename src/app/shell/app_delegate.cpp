@@ -143,7 +143,7 @@ void AppDelegate::handleEscape(bool closing) {
         model->cleanups()->confirmation()->cancel();
         break;
     case EscapeStep::leaveSettings:
-        model->navigation()->setShowingSettings(false);
+        model->navigation()->slideSettings(false);  // Escape slides back, as the back button does
         break;
     case EscapeStep::close:
         hidePanel();
