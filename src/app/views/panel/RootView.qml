@@ -78,7 +78,7 @@ Rectangle {
         }
     }
 
-    ConfirmationCard {
+    ConfirmationCardView {
         objectName: "confirmationCard"
         anchors.fill: parent
         radius: root.radius_
