@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/model/cleanup_texts.h"
+#include "app/views/app_theme.h"
 #include "app/views/engine_setup.h"
 #include "app/views/qml_modules.h"
 #include "model/model_harness.h"
@@ -272,6 +273,51 @@ private slots:
         // With the card gone, Return reaches nothing that acts.
         QTest::keyClick(&panel.window(), Qt::Key_Return);
         QCOMPARE(ran, runs);
+    }
+
+    // The figure, the bar and the warning icon take the level's colour; the box shows below
+    // the threshold only; the tick stands where the free space would meet the threshold.
+    void summaryFollowsTheLevel_data() {
+        QTest::addColumn<qint64>("free");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<bool>("box");
+        QTest::addRow("free == threshold") << qint64(20 * GB) << "ink" << false;
+        QTest::addRow("low") << qint64(15 * GB) << "warning" << true;
+        QTest::addRow("critical") << qint64(9 * GB) << "critical" << true;
+    }
+    void summaryFollowsTheLevel() {
+        QFETCH(qint64, free);
+        QFETCH(QString, colour);
+        QFETCH(bool, box);
+        auto h = harness({true, false, false});
+        h->reading = VolumeStatus{"this computer", 400 * GB, free};
+        h->model->space()->refreshVolume();
+        Panel panel(engine_, *h->model);
+        const QColor expected = colour == "warning" ? AppTheme::instance()->warning()
+                                                    : quenby::Theme::instance()->property(qPrintable(colour)).value<QColor>();
+        QCOMPARE(panel.item("figure")->property("color").value<QColor>(), expected);
+        QCOMPARE(panel.shows("warningBox"), box);
+        const QQuickItem* tick = panel.item("tick");
+        const double width = tick->parentItem()->width();
+        QCOMPARE(tick->x(), (1 - 20.0 / 400) * width - 1);
+    }
+
+    // The banner's button runs its action and leaves the banner; the cross dismisses both.
+    void bannerButtons() {
+        auto h = harness({true, false, true});
+        AppModel& m = *h->model;
+        Panel panel(engine_, m);
+        QVERIFY(panel.shows("banner") && !panel.shows("messageAction"));
+        int ran = 0;
+        m.cleanups()->setMessageAction(MessageAction{QStringLiteral("Show Trash"), [&] { ++ran; }});
+        QVERIFY(panel.shows("messageAction"));
+        panel.click("messageAction");
+        QCOMPARE(ran, 1);
+        QVERIFY(panel.shows("banner") && panel.shows("messageAction"));
+        panel.click("dismiss");
+        QVERIFY(!m.cleanups()->hasMessage() && !m.cleanups()->hasMessageAction());
+        QVERIFY(!panel.shows("banner"));
+        QCOMPARE(ran, 1);
     }
 
     // Names in notes show as themselves: the model escapes them, the view renders the rest.

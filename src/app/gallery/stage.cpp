@@ -95,6 +95,7 @@ Stage::Stage(const QString& scene, const QString& variant) {
         m.cleanups()->setMessage(QStringLiteral(
             "Could not empty the Trash: Marrowfen is not allowed to change some of the items in it. "
             "The rest was deleted and 1.4 GB were freed."));
+        m.cleanups()->setMessageAction(MessageAction{QStringLiteral("Show Trash"), [] {}});
     }
     if (v == QLatin1String("confirmation")) {
         const CleanupTexts::Card card = CleanupTexts::deletePermanently(
