@@ -1,0 +1,103 @@
+// The two real windows, offscreen: the panel's place and fade, the main window's close that
+// hides and keeps it, and the place it keeps across runs.
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+#include "app/shell/main_window.h"
+#include "app/shell/panel_window.h"
+#include "platform/user_defaults.h"
+#include "support/temp_tree.h"
+
+using namespace marrowfen;
+
+class SurfaceWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void panelShowsWhereToldAndFadesOnlyFromHidden() {
+        auto* root = new QQuickItem;
+        PanelWindow panel(root);
+        QCOMPARE(panel.window()->size(), QSize(460, 700));
+        QVERIFY(panel.window()->flags() & Qt::FramelessWindowHint);
+        QVERIFY(panel.window()->flags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(root->size(), QSizeF(460, 700));
+
+        panel.showAt(QPoint(300, 30), true);
+        QVERIFY(panel.visible());
+        QCOMPARE(panel.window()->position(), QPoint(300, 30));
+        QVERIFY(root->opacity() < 0.5);
+        QTRY_COMPARE(root->opacity(), 1.0);
+
+        panel.showAt(QPoint(310, 30), false);  // already showing: no fade
+        QCOMPARE(root->opacity(), 1.0);
+        panel.hide();
+        QVERIFY(!panel.visible());
+
+        // Hidden in the middle of a fade, it shows whole the next time it is asked without one.
+        panel.showAt(QPoint(300, 30), true);
+        panel.hide();
+        QCOMPARE(root->opacity(), 1.0);
+    }
+
+    void closingHidesKeepsAndRemembersThePlace() {
+        testing::TempTree tree;
+        auto defaults = std::make_shared<Platform::UserDefaults>(tree.at(""), "settings");
+        {
+            MainWindow window(new QQuickItem, defaults);
+            QSignalSpy closed(&window, &WindowHost::closed);
+            window.present();
+            QVERIFY(window.visible());
+            window.window()->setFramePosition(QPoint(40, 60));
+            QTRY_COMPARE(window.window()->framePosition(), QPoint(40, 60));
+            window.close();
+            QCOMPARE(closed.size(), 1);
+            QVERIFY(!window.visible());
+            QVERIFY(window.window()->handle());  // kept, not destroyed
+            window.present();
+            QVERIFY(window.visible());
+        }
+        const auto saved = defaults->stringList(MainWindow::positionKey);
+        QVERIFY(saved);
+        QCOMPARE(*saved, (std::vector<std::string>{"40", "60"}));
+
+        // A later run opens where the user left it, as long as that is on a screen.
+        MainWindow again(new QQuickItem, defaults);
+        again.present();
+        QCOMPARE(again.window()->framePosition(), QPoint(40, 60));
+
+        defaults->set(MainWindow::positionKey, std::vector<std::string>{"-5000", "60"});
+        MainWindow offScreen(new QQuickItem, defaults);
+        offScreen.present();
+        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(
+            QRect(offScreen.window()->framePosition(), QSize(460, 700))));
+
+        defaults->set(MainWindow::positionKey, std::vector<std::string>{"x", "y"});
+        MainWindow garbled(new QQuickItem, defaults);
+        garbled.present();
+        QVERIFY(garbled.visible());
+    }
+
+    void escapeAndShortcutsReachTheHost() {
+        PanelWindow panel(new QQuickItem);
+        QSignalSpy escapes(&panel, &PanelHost::escapePressed);
+        QSignalSpy commands(&panel, &PanelHost::command);
+        panel.showAt(QPoint(0, 0), false);
+        QTest::keyClick(panel.window(), Qt::Key_Escape);
+        QTest::keyClick(panel.window(), Qt::Key_Comma, Qt::ControlModifier);
+        QTest::keyClick(panel.window(), Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyClick(panel.window(), Qt::Key_A, Qt::ControlModifier);  // not ours
+        QCOMPARE(escapes.size(), 1);
+        QCOMPARE(commands.size(), 2);
+        QCOMPARE(commands[0][0].value<WindowCommand>(), WindowCommand::settings);
+        QCOMPARE(commands[1][0].value<WindowCommand>(), WindowCommand::quit);
+    }
+};
+
+QTEST_MAIN(SurfaceWindowsTest)
+#include "surface_windows_test.moc"
