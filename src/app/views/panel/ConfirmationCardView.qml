@@ -10,7 +10,7 @@ import Marrowfen
 Item {
     id: overlay
 
-    required property QtObject confirmation
+    required property ConfirmationCard confirmation
     property real radius: 0
     property bool shown: true
 

@@ -8,7 +8,7 @@ import Marrowfen
 Item {
     id: first
 
-    required property QtObject model
+    required property AppModel model
     property bool shown: true
 
     ColumnLayout {

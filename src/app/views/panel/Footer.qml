@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
 import Marrowfen
@@ -10,7 +9,7 @@ import Marrowfen
 RowLayout {
     id: footer
 
-    required property QtObject model
+    required property AppModel model
     property bool shown: true
 
     readonly property bool scanning: model.scanning.hasScanProgress
@@ -71,11 +70,9 @@ RowLayout {
         objectName: "scanNowButton"
         visible: !footer.scanning
         text: qsTr("Scan now")
-        implicitWidth: scanNowLabel.implicitWidth + leftPadding + rightPadding
         onClicked: footer.model.scanning.scan()
 
         contentItem: Row {
-            id: scanNowLabel
             spacing: 5
             Symbol {
                 anchors.verticalCenter: parent.verticalCenter

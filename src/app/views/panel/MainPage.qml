@@ -8,7 +8,7 @@ import Marrowfen
 Item {
     id: page
 
-    required property QtObject model
+    required property AppModel model
     property bool shown: true
 
     readonly property var blocks: MainPageRules.blocks(model.snapshots.hasSnapshot,

@@ -8,7 +8,7 @@ import Marrowfen
 Rectangle {
     id: banner
 
-    required property QtObject model
+    required property AppModel model
 
     implicitHeight: row.implicitHeight + 24
     radius: 10

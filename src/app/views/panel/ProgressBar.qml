@@ -42,7 +42,8 @@ Item {
         radius: height / 2
         color: Theme.lavenderInk
 
-        property real phase: 0
+        // 0 at the leading end, 1 at the trailing end.
+        property real phase
         x: phase * bar.width * 0.7
 
         SequentialAnimation on phase {

@@ -11,7 +11,7 @@ import Marrowfen
 Rectangle {
     id: root
 
-    required property QtObject model
+    required property AppModel model
     required property bool windowed
 
     // Whether the view is on screen: its timers and endless animations run only then.

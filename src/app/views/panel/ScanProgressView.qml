@@ -9,7 +9,7 @@ import Marrowfen
 ColumnLayout {
     id: view
 
-    required property QtObject model
+    required property AppModel model
     property bool compact: false
     property bool shown: true
 

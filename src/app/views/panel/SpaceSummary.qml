@@ -10,7 +10,7 @@ import Marrowfen
 ColumnLayout {
     id: summary
 
-    required property QtObject model
+    required property AppModel model
 
     readonly property var s: SummaryRules.summary(model.space.volume.total, model.space.volume.free,
                                                   model.space.level, model.prefs.warningThresholdGB)

@@ -8,7 +8,7 @@ import Marrowfen
 RowLayout {
     id: bar
 
-    required property QtObject model
+    required property AppModel model
 
     spacing: 2
 
@@ -19,15 +19,15 @@ RowLayout {
             id: button
 
             required property var modelData
-            readonly property bool selected: bar.model.navigation.tab === modelData.tab
+            readonly property bool selected: bar.model.navigation.tab === button.modelData.tab
 
-            objectName: "tab:" + modelData.title
+            objectName: "tab:" + button.modelData.title
             padding: 0
             leftPadding: 12
             rightPadding: 12
             topPadding: 7
             bottomPadding: 7
-            onClicked: if (!selected) bar.model.navigation.tab = modelData.tab
+            onClicked: if (!button.selected) bar.model.navigation.tab = button.modelData.tab
 
             contentItem: Text {
                 text: button.modelData.title

@@ -7,7 +7,7 @@ import Marrowfen
 RowLayout {
     id: bar
 
-    required property QtObject model
+    required property AppModel model
 
     Wordmark {}
 

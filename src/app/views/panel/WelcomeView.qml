@@ -8,7 +8,7 @@ import Marrowfen
 Item {
     id: welcome
 
-    required property QtObject model
+    required property AppModel model
     property bool shown: true
 
     Shortcut {
@@ -61,6 +61,7 @@ Item {
                       detail: "What grew, what's big, and what's safe to clean." },
                 ]
                 delegate: RowLayout {
+                    id: point
                     required property var modelData
                     Layout.fillWidth: true
                     spacing: 12
@@ -73,7 +74,7 @@ Item {
                         color: Theme.button
                         Symbol {
                             anchors.centerIn: parent
-                            name: modelData.symbol
+                            name: point.modelData.symbol
                             size: 13
                             color: Theme.ink
                         }
@@ -85,7 +86,7 @@ Item {
                         spacing: 2
                         Text {
                             Layout.fillWidth: true
-                            text: modelData.title
+                            text: point.modelData.title
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font: Theme.font(13, Font.DemiBold)
@@ -93,7 +94,7 @@ Item {
                         }
                         Text {
                             Layout.fillWidth: true
-                            text: modelData.detail
+                            text: point.modelData.detail
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font: Theme.font(12)

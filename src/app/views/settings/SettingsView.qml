@@ -8,7 +8,7 @@ import Marrowfen
 Item {
     id: settings
 
-    property QtObject model
+    property AppModel model
 
     ColumnLayout {
         anchors.fill: parent

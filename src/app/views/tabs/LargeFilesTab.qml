@@ -1,12 +1,13 @@
 import QtQuick
 import QuenbyTheme
+import Marrowfen
 
 // The Large files tab. A placeholder until the tab itself is built: it fills the tab's slot of the
 // main page and names the tab.
 Item {
     id: tab
 
-    property QtObject model
+    property AppModel model
 
     Text {
         anchors.centerIn: parent
