@@ -268,7 +268,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < settings.extractions; ++i)
         writers.push_back(spawn({"rm", "-rf", root + "/extract-" + std::to_string(i)}));
     phases.push_back(watch("deletion", writers, journal, tid, since, root));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // past the journal's quiet interval
     const double memoryAfter = residentMiB();
 
     std::printf("%d extractions of %d files, %zu folder renames, then everything deleted\n\n", settings.extractions,

@@ -49,6 +49,9 @@ constexpr size_t drainEvery = 256;
 // fill (that would take most of a million events a second).
 constexpr int batchMilliseconds = 20;
 
+// Time without events after which new folders get their watches and freed memory goes back.
+constexpr int quietMilliseconds = 2000;
+
 std::string withoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
@@ -126,6 +129,10 @@ struct ChangeJournal::Run {
     bool draining = false;  // events are being handled
     bool rewatchPending = false;  // a queue overflow may have lost folder events
     std::unordered_map<uint32_t, PendingMove> pendingMoves;  // by the move's cookie
+    // New folders not watched yet, by parent watch and name: recorded whole, so no replay needs
+    // their events until the next identifier is handed out, which waits for them. Watching a
+    // folder of a burst once it is complete spares the events of everything made in it.
+    std::vector<std::pair<int, std::string>> pendingWalks;
     uint64_t treesRecorded = 1;  // changes whenever a tree is recorded
     size_t released = 0;         // entries and watches given up since memory was last returned
 
@@ -147,6 +154,7 @@ struct ChangeJournal::Run {
     std::unordered_map<std::string, Entry> entries;
     std::set<std::string> unwatched;
     size_t watchCount = 0;
+    size_t walksPending = 0;  // pendingWalks.size()
     uint64_t syncRequested = 0;
     uint64_t syncServed = 0;
 
@@ -246,8 +254,15 @@ struct ChangeJournal::Run {
             if (it->second.parent < 0) break;
             it = watches.find(it->second.parent);
         }
-        std::string path = *names.back();
-        for (auto name = names.rbegin() + 1; name != names.rend(); ++name) path = Platform::joinPath(path, **name);
+        size_t length = 0;
+        for (const std::string* name : names) length += name->size() + 1;
+        std::string path;
+        path.reserve(length);
+        path = *names.back();
+        for (auto name = names.rbegin() + 1; name != names.rend(); ++name) {
+            if (path.empty() || path.back() != '/') path += '/';
+            path += **name;
+        }
         return path;
     }
 
@@ -323,9 +338,10 @@ struct ChangeJournal::Run {
         pendingMoves.clear();
     }
 
-    // Hands the memory of forgotten folders back once enough of it has gathered.
-    void returnMemory() {
-        if (released < 4096) return;
+    // Hands the memory of forgotten folders back once enough of it has gathered, or (`idle`)
+    // once things have gone quiet.
+    void returnMemory(bool idle = false) {
+        if (released < (idle ? 1 : 4096)) return;
         released = 0;
         if (watches.bucket_count() > 4 * watches.size() + 1024) watches.rehash(0);
         {
@@ -394,10 +410,13 @@ struct ChangeJournal::Run {
 
     // Watches the folder `name` of `parentWd` (at `path`) and every folder below it, breadth
     // first, so that a budget that runs out leaves the deepest folders unwatched.
-    void watchTree(int parentWd, std::string_view name, const std::string& path, const Platform::MountIdentity& mount) {
+    // `newFolder`: the folder was made since the last identifier and its events were not
+    // watched, so a hard link made in it to a file elsewhere is found by looking.
+    void watchTree(int parentWd, std::string_view name, const std::string& path, const Platform::MountIdentity& mount,
+                   bool newFolder = false) {
         WalkQueue queue;
         enqueue(queue, parentWd, name, path, mount);
-        walk(std::move(queue));
+        walk(std::move(queue), newFolder);
     }
 
     using WalkQueue = std::deque<std::pair<int, std::string>>;
@@ -410,7 +429,7 @@ struct ChangeJournal::Run {
         return wd;
     }
 
-    void walk(WalkQueue queue) {
+    void walk(WalkQueue queue, bool findLinks = false) {
         size_t walked = 0;
         while (!queue.empty() && !isStopping()) {
             auto [wd, folder] = std::move(queue.front());
@@ -427,6 +446,15 @@ struct ChangeJournal::Run {
             while (const dirent* entry = readdir(dir)) {
                 const std::string_view entryName = entry->d_name;
                 if (entryName == "." || entryName == "..") continue;
+                if (findLinks && (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN)) {
+                    struct stat info {};
+                    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+                        info.st_nlink >= 2) {
+                        // Shares change in folders holding the other links, which get no event.
+                        recordWatched(rootWd, root, true);
+                        findLinks = false;
+                    }
+                }
                 if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
                 std::string child = Platform::joinPath(folder, entryName);
                 const auto mount = entered(dirfd(dir), entry->d_name, child, parentMount);
@@ -507,6 +535,7 @@ struct ChangeJournal::Run {
         const std::string child = Platform::joinPath(folder, name);
         recordWatched(event.wd, folder, false);
         if (event.mask & IN_ISDIR) {
+            if (event.mask & (IN_MOVED_FROM | IN_DELETE)) dropPendingWalk(event.wd, name);
             if (event.mask & IN_MOVED_FROM) {
                 const int childWd = childNamed(event.wd, name);
                 if (childWd >= 0 && event.cookie != 0 && !hasUnwatchedBelow(child)) {
@@ -536,18 +565,19 @@ struct ChangeJournal::Run {
                 if (auto move = pendingMoves.find(event.cookie); move != pendingMoves.end()) {
                     attach(move->second.wd, event.wd, name);
                     pendingMoves.erase(move);
+                    recordChildTree(event.wd, name, child);
                 } else {
-                    watchTree(event.wd, name, child, mountOf(event.wd));  // from outside: on its parent's mount
+                    recordChildTree(event.wd, name, child);  // from outside the root
+                    deferWalk(event.wd, name);
                 }
-                recordChildTree(event.wd, name, child);
             }
             if (event.mask & IN_CREATE) {
-                watchTree(event.wd, name, child, mountOf(event.wd));
                 recordChildTree(event.wd, name, child);
+                deferWalk(event.wd, name);
             }
             if (event.mask & IN_ATTRIB) {
                 // A folder that could not be watched (unreadable) may be readable now.
-                if (childNamed(event.wd, name) < 0)
+                if (childNamed(event.wd, name) < 0 && !walkPending(event.wd, name))
                     if (const auto mount = entered(AT_FDCWD, child.c_str(), child, mountOf(event.wd)))
                         watchTree(event.wd, name, child, *mount);
                 recordChildTree(event.wd, name, child);
@@ -572,6 +602,46 @@ struct ChangeJournal::Run {
             recordWatched(childWd, child, true);
         else
             record(child, true);
+    }
+
+    void deferWalk(int parentWd, std::string_view name) {
+        if (walkPending(parentWd, name)) return;
+        pendingWalks.emplace_back(parentWd, std::string(name));
+        std::lock_guard lock(mutex);
+        walksPending = pendingWalks.size();
+    }
+
+    bool walkPending(int parentWd, std::string_view name) const {
+        return std::any_of(pendingWalks.begin(), pendingWalks.end(),
+                           [&](const auto& walk) { return walk.first == parentWd && walk.second == name; });
+    }
+
+    void dropPendingWalk(int parentWd, std::string_view name) {
+        if (std::erase_if(pendingWalks, [&](const auto& walk) { return walk.first == parentWd && walk.second == name; }) ==
+            0)
+            return;
+        std::lock_guard lock(mutex);
+        walksPending = pendingWalks.size();
+    }
+
+    // Watches the new folders met since the last identifier. Outermost level only.
+    void runPendingWalks() {
+        while (!pendingWalks.empty() && !isStopping()) {
+            std::vector<std::pair<int, std::string>> walks = std::move(pendingWalks);
+            pendingWalks.clear();
+            for (const auto& [parentWd, name] : walks) {
+                // Gone with a folder above it, or watched meanwhile (moved away and back).
+                if (!watches.contains(parentWd) || childNamed(parentWd, name) >= 0) continue;
+                const std::optional<std::string> parent = pathOf(parentWd);
+                if (!parent) continue;
+                const std::string path = Platform::joinPath(*parent, name);
+                if (const auto mount = entered(AT_FDCWD, path.c_str(), path, mountOf(parentWd)))
+                    watchTree(parentWd, name, path, *mount, !rootCovered(handedOut.load(std::memory_order_acquire)));
+            }
+        }
+        std::lock_guard lock(mutex);
+        walksPending = pendingWalks.size();
+        changed.notify_all();
     }
 
     bool rootCovered(uint64_t out) {
@@ -606,6 +676,8 @@ struct ChangeJournal::Run {
     // Watches the whole root (again, after an overflow), then lets identifiers be handed out.
     // Outermost level only: never called while events are being handled.
     void cover() {
+        pendingWalks.clear();  // everything is walked now
+        pendingMoves.clear();
         do {
             rewatchPending = false;
             const std::unordered_map<int, Watch> previous = std::move(watches);
@@ -769,6 +841,7 @@ struct ChangeJournal::Run {
         pollfd mounts{mountsFd, POLLPRI, 0};
         if (mountsFd >= 0 && poll(&mounts, 1, 0) > 0 && (mounts.revents & (POLLPRI | POLLERR))) mountsChanged();
         if (rewatchPending) cover();
+        runPendingWalks();
         std::lock_guard lock(mutex);
         syncServed = std::max(syncServed, target);
         changed.notify_all();
@@ -797,8 +870,15 @@ struct ChangeJournal::Run {
                 hold = held;
             }
             pollfd fds[3] = {{wakeFd, POLLIN, 0}, {mountsFd, POLLPRI, 0}, {inotifyFd, POLLIN, 0}};
-            const int ready = poll(fds, hold ? 2 : 3, -1);
+            // New folders are watched once things have been quiet for a while, if no identifier
+            // asked for them sooner.
+            const bool waiting = !hold && (!pendingWalks.empty() || released > 0);
+            const int ready = poll(fds, hold ? 2 : 3, waiting ? quietMilliseconds : -1);
             if (ready < 0 && errno != EINTR) break;
+            if (ready == 0) {
+                runPendingWalks();
+                returnMemory(true);
+            }
             if (fds[0].revents & POLLIN) {
                 uint64_t count;
                 [[maybe_unused]] ssize_t n = read(wakeFd, &count, sizeof count);
@@ -912,8 +992,20 @@ ChangeJournal::Stats ChangeJournal::stats() const {
 uint64_t ChangeJournal::currentEventID() {
     auto run = current();
     if (!run) return 0;
-    std::lock_guard lock(run->mutex);
-    if (!run->covering || run->rootGone) return 0;
+    std::unique_lock lock(run->mutex);
+    // Changes in new folders are seen only once they are watched.
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (run->walksPending > 0 && !run->held && !run->stopping && !run->rootGone) {
+        const uint64_t request = ++run->syncRequested;
+        lock.unlock();
+        run->wake();
+        lock.lock();
+        if (!run->changed.wait_until(lock, deadline, [&] {
+                return run->syncServed >= request || run->stopping || run->rootGone || run->held;
+            }))
+            return 0;
+    }
+    if (!run->covering || run->rootGone || run->walksPending > 0) return 0;
     run->handedOut = run->seq;
     return (uint64_t{run->epoch} << 32) | run->seq;
 }

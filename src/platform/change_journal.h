@@ -17,7 +17,9 @@ namespace marrowfen {
 //
 // - Watches go on every folder of the root (same file system, links not followed; the mounts on
 //   the way to the home folder that hold its file system too, as the scanner enters them),
-//   added by a background walk at start and as folders appear.
+//   added by a background walk at start. A folder that appears is recorded whole at once and
+//   watched before the next identifier is handed out (or once things are quiet), so the events
+//   of a burst made inside it are never read; its new files' link counts are looked at then.
 // - Each change names the folder whose entries changed. A folder created or moved in, or whose
 //   own attributes changed, is recorded as a tree to read whole (this also catches two swapped
 //   folders). A new hard link to a file records the whole root as a tree: the other links' shares
@@ -78,6 +80,7 @@ public:
 
     Stats stats() const;
 
+    // May wait (up to a minute) for new folders to get their watches; 0 when they could not.
     uint64_t currentEventID() override;
     bool replay(uint64_t since, std::string_view under, Clock::time_point deadline,
                 const std::function<void(const ChangeEvent&)>& sink) override;
