@@ -32,8 +32,9 @@ inline void clearSnapshot(AppModel& m) { m.snapshots()->show(std::nullopt); }
 
 // Lets the model load its (empty) stored history, as start() does.
 inline void loadEmptyHistory(AppModel& m) {
-    m.snapshots()->loadHistory({});
-    QTRY_VERIFY(m.snapshots()->historyLoaded());
+    auto done = std::make_shared<bool>(false);
+    m.snapshots()->loadHistory([done] { *done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(*done, 20000);  // this load, not an earlier one
 }
 
 // Lets every background recompute, measure and save finish and deliver its result.
