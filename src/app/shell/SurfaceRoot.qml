@@ -1,6 +1,7 @@
 // What each surface shows: the app's root view with the notices laid over it. The panel and
 // the main window each make one from this component, handed the model and `windowed`.
 import QtQuick
+import Marrowfen
 import AppServices
 
 Item {
@@ -8,20 +9,10 @@ Item {
     required property QtObject model
     required property bool windowed
 
-    // Stands in for the app's root view until it exists.
-    Rectangle {
+    RootView {
         anchors.fill: parent
-        color: "#FBFAF7"
-        border.color: surface.windowed ? "transparent" : "#D9D6CF"
-        border.width: 1
-
-        Text {
-            anchors.centerIn: parent
-            text: "Marrowfen"
-            textFormat: Text.PlainText
-            font.pointSize: 15 * 0.75
-            color: "#1D1B18"
-        }
+        model: surface.model
+        windowed: surface.windowed
     }
 
     NoticeHost {
