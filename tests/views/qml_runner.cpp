@@ -12,8 +12,10 @@
 #include "app/model/confirmation_card.h"
 #include "app/model/navigation.h"
 #include "app/views/engine_setup.h"
+#include "app/views/item_rows.h"
 #include "app/views/qml_modules.h"
 #include "model/model_harness.h"
+#include "platform/desktop/desktop_actions.h"
 
 namespace {
 
@@ -22,14 +24,46 @@ using marrowfen::testing::file;
 using marrowfen::testing::folder;
 using marrowfen::testing::snapshotOf;
 
+// The desktop the rows reach: what they revealed and copied, nothing opened.
+class RecordingDesktop final : public marrowfen::Desktop::DesktopActions {
+public:
+    QStringList reveals;
+    QString copied;
+    std::function<void()> changed;
+    void reveal(const QString& path) override {
+        reveals << path;
+        changed();
+    }
+    void copyText(const QString& text) override {
+        copied = text;
+        changed();
+    }
+};
+
 class Rig : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QStringList reveals READ reveals NOTIFY desktopChanged)
+    Q_PROPERTY(QString copied READ copied NOTIFY desktopChanged)
     Q_PROPERTY(marrowfen::AppModel* model READ model CONSTANT)
     Q_PROPERTY(QString home READ home CONSTANT)
     Q_PROPERTY(int performed MEMBER performed_ NOTIFY performedChanged)
     Q_PROPERTY(bool cardShownDuringRun MEMBER cardShownDuringRun_ NOTIFY performedChanged)
 
 public:
+    Rig() {
+        desktop_.changed = [this] { emit desktopChanged(); };
+        Views::Desktop::setActions(&desktop_);
+    }
+    ~Rig() override { Views::Desktop::setActions(nullptr); }
+
+    QStringList reveals() const { return desktop_.reveals; }
+    QString copied() const { return desktop_.copied; }
+    Q_INVOKABLE void forgetDesktop() {
+        desktop_.reveals.clear();
+        desktop_.copied.clear();
+        emit desktopChanged();
+    }
+
     AppModel* model() const { return harness_.model.get(); }
     QString home() const { return QString::fromStdString(harness_.home); }
 
@@ -86,10 +120,34 @@ public:
         return QString::fromUtf8(Tabs::title(model()->navigation()->tab()).data());
     }
 
+    // Hands `snapshot`'s tree to the model: `tree` is a nested list of {name, size, children,
+    // modified (seconds before now)}; the root named `root`.
+    Q_INVOKABLE void showTree(const QString& root, const QVariantList& children) {
+        testing::install(*model(), snapshotOf(nodeOf(root, children, true)));
+        model()->snapshots()->recompute();
+    }
+
 signals:
     void performedChanged();
+    void desktopChanged();
 
 private:
+    static Node nodeOf(const QString& name, const QVariantList& children, bool isDirectory) {
+        std::vector<Node> nodes;
+        for (const QVariant& child : children) {
+            const QVariantMap map = child.toMap();
+            if (map.contains(QStringLiteral("children")))
+                nodes.push_back(nodeOf(map[QStringLiteral("name")].toString(),
+                                       map[QStringLiteral("children")].toList(), true));
+            else
+                nodes.push_back(file(map[QStringLiteral("name")].toString().toStdString(),
+                                     map[QStringLiteral("size")].toLongLong()));
+        }
+        if (!isDirectory) return file(name.toStdString(), 0);
+        return folder(name.toStdString(), std::move(nodes));
+    }
+
+    RecordingDesktop desktop_;
     testing::ModelHarness harness_;
     int performed_ = 0;
     bool cardShownDuringRun_ = true;

@@ -48,6 +48,8 @@ inline constexpr Shot shots[] = {
     {"Root", "confirmation", 460, 700, Fixture::staged},
     {"Root", "settings", 460, 700, Fixture::staged},
     {"Root", "windowed", 460, 700, Fixture::staged},
+    {"Rows", "list", 460, 520, Fixture::scanned},
+    {"Rows", "menu", 460, 520, Fixture::scanned},
 };
 
 }  // namespace marrowfen::Gallery

@@ -1,0 +1,19 @@
+#include "app/presenters/large_files.h"
+
+#include "app/presenters/relative_time.h"
+#include "core/paths.h"
+
+namespace marrowfen::LargeFiles {
+
+QString subtitle(const QString& path, const std::optional<QDateTime>& modified, const QDateTime& now,
+                 const QString& home) {
+    QString parent;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash > 0) parent = path.left(slash);
+    else if (slash == 0) parent = QStringLiteral("/");
+    const QString folder = QString::fromStdString(Paths::display(parent.toStdString(), home.toStdString()));
+    if (!modified) return folder;
+    return folder + QStringLiteral(" · ") + RelativeTime::string(*modified, now);
+}
+
+}  // namespace marrowfen::LargeFiles

@@ -1,0 +1,256 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QuenbyTheme
+import Marrowfen
+
+// The one row of every list in the tabs: icon, title, optional subtitle and share bar, size
+// and optional chevron; under the pointer (or while its item's clean-up runs) a strip of
+// actions over its trailing end; a context menu; a tap runs `action`. It never deletes
+// anything itself: its trash and delete actions ask the model for a confirmation.
+//
+// Callers pass:
+//   model            the AppModel (required)
+//   path             the item's full path, as the snapshot has it
+//   title            first line, shown as is; also picks the default icon
+//   subtitle         second line ("" for none); wrapsSubtitle lets it take two lines
+//   size             bytes; shown unless sizeText is set; sizeColor its colour (Theme.ink)
+//   isDirectory      icon choice and the "Show in Folders" target
+//   symbol           the icon's symbol name ("" for the one the title gives)
+//   fraction         a share bar under the text (undefined for none)
+//   showsChevron     undefined: no chevron column; false: an invisible one; true: shown
+//   canTrash         offers "Move to Trash…" (or "Delete permanently…" inside the Trash)
+//   buttonTitle, onButton   the caller's strip button (shown only when both are set)
+//   isBusy           a clean-up of this item runs: a spinner replaces the strip's buttons
+//   action           what a tap does (null: nothing)
+//   showsHoverState  forces the hover look (the gallery)
+Item {
+    id: row
+
+    required property QtObject model
+    property string path
+    property string title
+    property string subtitle
+    property bool wrapsSubtitle: false
+    property real size: 0
+    property bool isDirectory: false
+    property string sizeText
+    property color sizeColor: Theme.ink
+    property string symbol
+    property var fraction
+    property var showsChevron
+    property bool canTrash: false
+    property string buttonTitle
+    property var onButton: null
+    property bool isBusy: false
+    property var action: null
+    property bool showsHoverState: false
+
+    readonly property bool pointerInside: hover.hovered
+    readonly property alias menu: menu
+    readonly property var look: ItemRowRules.look(pointerInside, showsHoverState, isBusy, showsChevron)
+    readonly property bool insideTrash: canTrash && ItemRowRules.insideTrash(path, model.homePath(".Trash"))
+
+    implicitWidth: content.implicitWidth + 28
+    implicitHeight: content.implicitHeight + 20
+    Layout.fillWidth: true
+
+    function reveal() { Desktop.reveal(row.path) }
+    function trash() {
+        if (row.insideTrash)
+            row.model.cleanups.confirmDelete(row.path, row.title, row.size, ItemRowRules.deletionNote)
+        else
+            row.model.cleanups.confirmTrash(row.path)
+    }
+    function showInFolders() {
+        row.model.navigation.folderPath = ItemRowRules.foldersTarget(row.path, row.isDirectory)
+        if (row.model.navigation.tab !== Tab.Folders)
+            row.model.navigation.tab = Tab.Folders
+    }
+
+    function perform(id) {
+        if (id === "reveal") row.reveal()
+        else if (id === "showInFolders") row.showInFolders()
+        else if (id === "copyPath") Desktop.copyPath(row.path)
+        else if (id === "trash") row.trash()
+    }
+
+    HoverHandler { id: hover }
+
+    Rectangle {
+        anchors.fill: parent
+        color: row.look.hovered ? Theme.hover : "transparent"
+    }
+
+    MouseArea {
+        objectName: "body"
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: mouse => {
+            if (mouse.button === Qt.RightButton)
+                menu.popup()
+            else if (row.action)
+                row.action()
+        }
+    }
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.leftMargin: 14
+        anchors.rightMargin: 14
+        anchors.topMargin: 10
+        anchors.bottomMargin: 10
+        spacing: 12
+
+        Symbol {
+            Layout.preferredWidth: 20
+            name: ItemRowRules.iconSymbol(row.symbol, row.title, row.isDirectory)
+            size: 14
+            color: Theme.secondary
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            spacing: 3
+
+            Text {
+                objectName: "title"
+                Layout.fillWidth: true
+                text: row.title
+                textFormat: Text.PlainText
+                font: Theme.font(13, Font.Medium)
+                color: Theme.ink
+                maximumLineCount: 1
+                elide: Text.ElideMiddle
+            }
+            Text {
+                objectName: "subtitle"
+                Layout.fillWidth: true
+                visible: row.subtitle !== ""
+                text: row.subtitle
+                textFormat: Text.PlainText
+                font: Theme.font(11.5)
+                color: Theme.secondary
+                wrapMode: row.wrapsSubtitle ? Text.Wrap : Text.NoWrap
+                maximumLineCount: row.wrapsSubtitle ? 2 : 1
+                elide: row.wrapsSubtitle ? Text.ElideRight : Text.ElideMiddle
+            }
+            UsageBar {
+                objectName: "shareBar"
+                Layout.fillWidth: true
+                Layout.topMargin: 3
+                Layout.preferredHeight: 3
+                visible: row.fraction !== undefined && row.fraction !== null
+                fraction: visible ? row.fraction : 0
+                color: Qt.alpha(Theme.lavenderInk, 0.8)
+            }
+        }
+
+        Item { Layout.preferredWidth: 6 }
+
+        Text {
+            objectName: "size"
+            Layout.minimumWidth: 62
+            horizontalAlignment: Text.AlignRight
+            text: row.sizeText !== "" ? row.sizeText : Format.bytes(row.size)
+            textFormat: Text.PlainText
+            font: Theme.font(12.5, Font.Medium)
+            color: row.sizeColor
+            opacity: row.look.sizeOpacity
+        }
+
+        Symbol {
+            objectName: "chevron"
+            Layout.preferredWidth: 8
+            visible: row.look.chevronColumn
+            name: "chevron.right"
+            size: 10
+            font.weight: Font.DemiBold
+            color: Theme.tertiary
+            opacity: row.look.chevronOpacity
+        }
+    }
+
+    // The action strip, fading in from the row's colour over its first quarter.
+    Item {
+        id: strip
+        objectName: "strip"
+        visible: row.look.stripShown
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: buttons.implicitWidth + 34
+
+        readonly property color tint: row.look.stripOnHover ? Theme.hover : Theme.card
+
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Qt.alpha(strip.tint, 0) }
+                GradientStop { position: 0.25; color: strip.tint }
+            }
+        }
+
+        RowLayout {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+
+            BusyIndicator {
+                objectName: "spinner"
+                visible: row.look.spinner
+                running: visible
+                Layout.preferredWidth: 26
+                Layout.preferredHeight: 26
+                padding: 4
+            }
+            SecondaryButton {
+                objectName: "customButton"
+                visible: !row.look.spinner && ItemRowRules.showsCustomButton(row.buttonTitle, !!row.onButton)
+                Layout.rightMargin: 4
+                text: row.buttonTitle
+                onClicked: row.onButton()
+            }
+            IconButton {
+                objectName: "revealButton"
+                visible: !row.look.spinner
+                symbol: "magnifyingglass"
+                help: ItemRowRules.revealTitle
+                flipped: true
+                onClicked: row.reveal()
+            }
+            IconButton {
+                objectName: "trashButton"
+                visible: !row.look.spinner && row.canTrash
+                symbol: ItemRowRules.trashSymbol(row.insideTrash)
+                help: ItemRowRules.trashHelp(row.insideTrash)
+                onClicked: row.trash()
+            }
+        }
+    }
+
+    // Built afresh from the entries each time they change: a menu's list does not lay out
+    // entries that appear or vanish in place.
+    RowMenu {
+        id: menu
+        objectName: "menu"
+
+        Instantiator {
+            model: ItemRowRules.menu(row.model.navigation.tab, row.canTrash, row.insideTrash)
+            delegate: RowMenuItem {
+                required property var modelData
+                objectName: "menu." + modelData.id
+                text: modelData.title
+                divider: modelData.id === "divider"
+                onTriggered: row.perform(modelData.id)
+            }
+            onObjectAdded: (index, object) => menu.insertItem(index, object)
+            onObjectRemoved: (index, object) => menu.removeItem(object)
+        }
+    }
+}

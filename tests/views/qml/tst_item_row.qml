@@ -1,0 +1,227 @@
+import QtQuick
+import QtQuick.Layouts
+import QtTest
+import QuenbyTheme
+import Marrowfen
+import MarrowfenTest
+
+// The item row against the real model and a recording desktop.
+Item {
+    id: root
+    width: 420
+    height: 400
+
+    property int taps: 0
+    property int buttonTaps: 0
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 0
+        ItemRow {
+            id: plain
+            model: Rig.model
+            path: Rig.home + "/Movies/x.txt"
+            title: "<b>x</b>.txt"
+            subtitle: "~/Movies"
+            size: 3000000000
+            canTrash: true
+            action: function() { root.taps++ }
+        }
+        ItemRow {
+            id: hidden
+            model: Rig.model
+            path: Rig.home + "/Movies"
+            title: "Movies"
+            isDirectory: true
+            size: 3000000000
+            showsChevron: false
+        }
+        ItemRow {
+            id: chevron
+            model: Rig.model
+            path: Rig.home + "/Music"
+            title: "Music"
+            isDirectory: true
+            size: 2000000000
+            showsChevron: true
+            buttonTitle: "Prune"
+            onButton: function() { root.buttonTaps++ }
+        }
+        ItemRow {
+            id: busy
+            model: Rig.model
+            path: Rig.home + "/.local/share/Trash/files/old.iso"
+            title: "old.iso"
+            size: 5000000000
+            canTrash: true
+            isBusy: true
+            showsChevron: true
+            buttonTitle: "Prune"
+        }
+    }
+
+    function child(item, name) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const c = item.children[i]
+            if (c.objectName === name) return c
+            const found = child(c, name)
+            if (found) return found
+        }
+        return null
+    }
+
+    TestCase {
+        name: "ItemRow"
+        when: windowShown
+
+        function init() {
+            mouseMove(root, 410, 395)
+            root.taps = 0
+            root.buttonTaps = 0
+            Rig.forgetDesktop()
+            Rig.model.navigation.tab = Tab.Overview
+            Rig.model.cleanups.confirmation.cancel()
+        }
+
+        function test_titlesArePlainText() {
+            const title = child(plain, "title")
+            compare(title.textFormat, Text.PlainText)
+            compare(title.text, "<b>x</b>.txt")
+            compare(child(plain, "size").text, "3 GB")
+        }
+
+        function test_pointerShowsTheStripAndHidesSizeAndChevron() {
+            compare(child(chevron, "strip").visible, false)
+            compare(child(chevron, "size").opacity, 1)
+            compare(child(chevron, "chevron").opacity, 1)
+            mouseMove(chevron, 100, chevron.height / 2)
+            tryCompare(chevron, "pointerInside", true)
+            compare(child(chevron, "strip").visible, true)
+            compare(child(chevron, "size").opacity, 0)
+            compare(child(chevron, "chevron").opacity, 0)
+            compare(child(chevron, "customButton").visible, true)
+            compare(child(chevron, "revealButton").help, "Show in File Manager")
+            compare(child(chevron, "trashButton").visible, false)
+            mouseMove(root, 410, 395)
+            tryCompare(chevron, "pointerInside", false)
+            compare(child(chevron, "strip").visible, false)
+            compare(child(chevron, "size").opacity, 1)
+        }
+
+        function test_busyRowShowsOnlyTheSpinner() {
+            compare(child(busy, "strip").visible, true)
+            compare(child(busy, "spinner").visible, true)
+            compare(child(busy, "revealButton").visible, false)
+            compare(child(busy, "trashButton").visible, false)
+            compare(child(busy, "customButton").visible, false)
+            compare(child(busy, "size").opacity, 0)
+            compare(child(busy, "chevron").opacity, 0)
+            compare(busy.look.stripOnHover, false)
+        }
+
+        function test_sizeColumnLinesUp() {
+            const hiddenSize = child(hidden, "size")
+            const shownSize = child(chevron, "size")
+            const plainSize = child(plain, "size")
+            const a = hiddenSize.mapToItem(root, hiddenSize.width, 0).x
+            const b = shownSize.mapToItem(root, shownSize.width, 0).x
+            const c = plainSize.mapToItem(root, plainSize.width, 0).x
+            compare(a, b)
+            compare(child(hidden, "chevron").visible, true)
+            compare(child(hidden, "chevron").opacity, 0)
+            compare(child(plain, "chevron").visible, false)
+            compare(c, b + 8 + 12)
+        }
+
+        function test_revealButtonRevealsWithoutTheRowsAction() {
+            mouseMove(plain, 100, plain.height / 2)
+            tryCompare(plain, "pointerInside", true)
+            const reveal = child(plain, "revealButton")
+            mouseClick(reveal)
+            compare(Rig.reveals, [plain.path])
+            compare(root.taps, 0)
+            mouseClick(plain, 60, plain.height / 2)
+            compare(root.taps, 1)
+            compare(Rig.reveals.length, 1)
+        }
+
+        function test_customButtonRunsItsAction() {
+            mouseMove(chevron, 100, chevron.height / 2)
+            tryCompare(chevron, "pointerInside", true)
+            mouseClick(child(chevron, "customButton"))
+            compare(root.buttonTaps, 1)
+        }
+
+        function test_noActionIgnoresTaps() {
+            mouseClick(hidden, 60, hidden.height / 2)
+            compare(root.taps, 0)
+            compare(Rig.model.navigation.tab, Tab.Overview)
+        }
+
+        function entry(row, id) {
+            for (let i = 0; i < row.menu.count; ++i) {
+                const item = row.menu.itemAt(i)
+                if (item.objectName === "menu." + id) return item
+            }
+            return null
+        }
+
+        function titles(row) {
+            const result = []
+            for (let i = 0; i < row.menu.count; ++i) result.push(row.menu.itemAt(i).text)
+            return result
+        }
+
+        function test_menuCopiesTheLogicalPath() {
+            const row = plain
+            row.path = "/System/Volumes/Data/Users/a/x"
+            mouseClick(row, 60, row.height / 2, Qt.RightButton)
+            tryCompare(row.menu, "opened", true)
+            mouseClick(entry(row, "copyPath"))
+            compare(Rig.copied, "/Users/a/x")
+            compare(row.menu.opened, false)
+            compare(Rig.reveals, [])
+            row.path = Rig.home + "/Movies/x.txt"
+        }
+
+        function test_menuEntriesInOrder() {
+            compare(titles(plain), ["Show in File Manager", "Show in Folders", "Copy Path", "", "Move to Trash…"])
+            compare(titles(chevron), ["Show in File Manager", "Show in Folders", "Copy Path"])
+            compare(titles(busy), ["Show in File Manager", "Show in Folders", "Copy Path", "", "Delete Permanently…"])
+            compare(entry(plain, "divider").enabled, false)
+        }
+
+        function test_showInFoldersOpensTheParentAndIsAbsentOnFolders() {
+            mouseClick(plain, 60, plain.height / 2, Qt.RightButton)
+            tryCompare(plain.menu, "opened", true)
+            mouseClick(entry(plain, "showInFolders"))
+            compare(Rig.folderPathInModel(), Rig.home + "/Movies")
+            compare(Rig.tabInModel(), "Folders")
+            compare(entry(plain, "showInFolders"), null)
+            compare(titles(plain), ["Show in File Manager", "Copy Path", "", "Move to Trash…"])
+            Rig.model.navigation.tab = Tab.Files
+            entry(hidden, "showInFolders").triggered()
+            compare(Rig.folderPathInModel(), Rig.home + "/Movies")
+            compare(Rig.tabInModel(), "Folders")
+        }
+
+        function test_trashRuleInStripAndMenu() {
+            compare(entry(plain, "trash").text, "Move to Trash…")
+            compare(child(plain, "trashButton").help, "Move to Trash…")
+            compare(entry(busy, "trash").text, "Delete Permanently…")
+            compare(child(busy, "trashButton").help, "Delete permanently…")
+            compare(child(busy, "trashButton").symbol, "trash.slash")
+        }
+
+        function test_deletePermanentlyAsksWithTheTexts() {
+            entry(busy, "trash").triggered()
+            const card = Rig.model.cleanups.confirmation
+            compare(card.active, true)
+            compare(card.title, "Delete permanently?")
+            compare(card.subject, "old.iso · 5 GB")
+            compare(card.detail, "~/.local/share/Trash/files/old.iso")
+            compare(card.note, "This removes it for good.")
+            compare(card.actionTitle, "Delete")
+        }
+    }
+}
