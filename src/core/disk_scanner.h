@@ -12,6 +12,10 @@
 
 namespace marrowfen {
 
+namespace Platform {
+class FolderReader;
+}
+
 // Walks one folder tree of the local disk into a size tree. Stateless: every call is
 // independent; only the raised descriptor limit outlives a call.
 struct DiskScanner {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/folder_reader.h"
+#include "platform/mount_identity.h"
 
 namespace marrowfen::Platform {
 
