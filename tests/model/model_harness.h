@@ -11,8 +11,10 @@
 
 #include "app/model/app_model.h"
 #include "app/model/cleanup_works.h"
+#include "app/model/developer_tools.h"
 #include "core/paths.h"
 #include "platform/desktop/notifications.h"
+#include "model/stand_in_tools.h"
 #include "support/fake_clock.h"
 #include "support/temp_tree.h"
 
@@ -70,7 +72,10 @@ inline ModelServices testServices(std::shared_ptr<FakeClock> clock, std::string 
     services.makePreferences = [configFolder] {
         return std::make_unique<Preferences>(std::make_shared<Platform::UserDefaults>(configFolder, "settings"));
     };
-    services.makeDeveloperTools = [clock] { return std::make_unique<DeveloperTools>(nullptr, clock); };
+    // Tools found only in a folder that does not exist: never the machine's own docker or ollama.
+    services.makeDeveloperTools = [clock] {
+        return std::make_unique<DeveloperTools>(std::make_shared<StandInTools>("/nonexistent-tools"), clock);
+    };
     return services;
 }
 

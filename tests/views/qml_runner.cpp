@@ -15,6 +15,7 @@
 #include "app/views/item_rows.h"
 #include "app/views/qml_modules.h"
 #include "model/model_harness.h"
+#include "model/stand_in_tools.h"
 #include "platform/desktop/desktop_actions.h"
 
 namespace {
@@ -83,6 +84,14 @@ public:
 
     Q_INVOKABLE void settle() { testing::settle(); }
 
+    // A stand-in for an outside tool (docker, ollama): a shell script with `body`, the only
+    // place the model looks for it. Never the machine's own tool.
+    Q_INVOKABLE void standIn(const QString& name, const QString& body) {
+        testing::standInScript(tools_, "bin", name.toStdString(), body.toStdString());
+    }
+    // Moves the fake clock on, so the tools' two-minute refresh rule lets a refresh through.
+    Q_INVOKABLE void advanceClock(double seconds) { harness_.clock->advance(seconds); }
+
     // Lets a confirmed clean-up's work finish and its re-measure land (it waits on the clock).
     Q_INVOKABLE bool finishRun() {
         if (!QTest::qWaitFor([this] { return harness_.clock->pendingTimers() > 0; }, 20000)) return false;
@@ -148,7 +157,15 @@ private:
     }
 
     RecordingDesktop desktop_;
-    testing::ModelHarness harness_;
+    testing::TempTree tools_;
+    testing::ModelHarness harness_{std::nullopt, [this](ModelServices& services) {
+        tools_.mkdir("bin");
+        auto clock = services.clock;
+        const std::string bin = tools_.at("bin");
+        services.makeDeveloperTools = [clock, bin] {
+            return std::make_unique<DeveloperTools>(std::make_shared<testing::StandInTools>(bin), clock);
+        };
+    }};
     int performed_ = 0;
     bool cardShownDuringRun_ = true;
 };

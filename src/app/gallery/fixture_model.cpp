@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include "app/model/derived_lists.h"
 #include "app/model/developer_tools.h"
+#include "app/model/list_models.h"
 #include "app/model/preferences.h"
 #include "platform/user_defaults.h"
 
@@ -72,6 +74,31 @@ Snapshot homeSnapshot(int64_t freeBytes) {
                     std::nullopt, date);
 }
 
+GitWorktree worktree(std::string name, int64_t size, std::optional<int64_t> daysAgo, bool orphaned = false) {
+    GitWorktree w;
+    w.path = std::string(FixtureModel::home) + "/Projects/" + name;
+    w.size = size;
+    w.repository = "site";
+    w.branch = name;
+    if (daysAgo) w.lastUsed = Date::fromUnix(double(fixedNow - *daysAgo * 86'400));
+    w.isOrphaned = orphaned;
+    return w;
+}
+
+// What a developer's home folder adds: linked worktrees (two stale, one active) and the
+// Hugging Face cache, as the model derives them from a snapshot.
+void addDeveloperLists(AppModel& model) {
+    model.lists()->worktrees()->assign({worktree("site-redesign", 2'400'000'000, 45),
+                                        worktree("hotfix-login", 310'000'000, 3),
+                                        worktree("old-experiment", 880'000'000, 2, true)});
+    const std::string hub = std::string(FixtureModel::home) + "/.cache/huggingface/hub/";
+    model.lists()->huggingFace()->assign(
+        {{"meta-llama/Llama-3.2-3B", "Model", hub + "models--meta-llama--Llama-3.2-3B", 6'400'000'000},
+         {"openai/whisper-small", "Model", hub + "models--openai--whisper-small", 970'000'000},
+         {"squad", "Dataset", hub + "datasets--squad", 89'000'000},
+         {"xet", "Cache folder", std::string(FixtureModel::home) + "/.cache/huggingface/xet", 41'000'000}});
+}
+
 void settle() {
     for (int i = 0; i < 5; ++i) {
         QThreadPool::globalInstance()->waitForDone();
@@ -81,7 +108,7 @@ void settle() {
 
 }  // namespace
 
-FixtureModel::FixtureModel(Fixture fixture, int64_t freeBytes) {
+FixtureModel::FixtureModel(Fixture fixture, int64_t freeBytes, ToolScene tools) {
     auto clock = std::make_shared<FixedClock>();
     const std::string config = folder_.filePath(QStringLiteral("config")).toStdString();
     const std::string store = folder_.filePath(QStringLiteral("store")).toStdString();
@@ -98,7 +125,9 @@ FixtureModel::FixtureModel(Fixture fixture, int64_t freeBytes) {
     services.makePreferences = [config] {
         return std::make_unique<Preferences>(std::make_shared<Platform::UserDefaults>(config, "settings"));
     };
-    services.makeDeveloperTools = [clock] { return std::make_unique<DeveloperTools>(nullptr, clock); };
+    services.makeDeveloperTools = [clock, tools] {
+        return std::make_unique<DeveloperTools>(std::make_shared<CannedTools>(tools), clock);
+    };
     // A scan that reports some progress and never ends.
     services.startScan = [](ScanJob, std::function<void(const DiskScanner::Progress&)> progress,
                             std::function<void(ScanOutcome)>) { progress(DiskScanner::Progress{184'203, 61'000'000'000}); };
@@ -107,12 +136,14 @@ FixtureModel::FixtureModel(Fixture fixture, int64_t freeBytes) {
     model_->space()->refreshVolume();
     model_->snapshots()->loadHistory({});
     settle();
-    if (fixture == Fixture::scanned || fixture == Fixture::scanning) {
+    if (fixture == Fixture::scanned || fixture == Fixture::scanning || fixture == Fixture::developer) {
         model_->snapshots()->show(homeSnapshot(freeBytes));
         model_->snapshots()->recompute();
         settle();
     }
     if (fixture == Fixture::scanning) model_->scanning()->scan();
+    if (fixture == Fixture::developer) addDeveloperLists(*model_);
+    if (tools != ToolScene::none) model_->dev()->refresh();
     settle();
 }
 

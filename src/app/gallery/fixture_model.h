@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/gallery/canned_tools.h"
 #include "app/model/app_model.h"
 
 namespace marrowfen::Gallery {
@@ -15,6 +16,7 @@ enum class Fixture {
     scanned,   // a finished scan of a made-up home folder, its lists derived
     scanning,  // a scan under way (it never ends)
     staged,    // the root view's states, one per variant: a Stage (stage.h), not a FixtureModel
+    developer, // scanned, with Hugging Face models and git worktrees in the home folder too
 };
 
 // A real AppModel over made-up services: a fixed clock (timers never fire), a 500 GB volume
@@ -25,7 +27,9 @@ class FixtureModel {
 public:
     static constexpr const char* home = "/home/sam";
 
-    explicit FixtureModel(Fixture fixture, int64_t freeBytes = 45'000'000'000);
+    // Docker and Ollama answer as `tools` says; with a scene other than none they have been
+    // asked once already, so a view's refresh within two minutes changes nothing.
+    explicit FixtureModel(Fixture fixture, int64_t freeBytes = 45'000'000'000, ToolScene tools = ToolScene::none);
     AppModel* model() const { return model_.get(); }
 
 private:

@@ -58,7 +58,7 @@ bool render(QQmlEngine& engine, const marrowfen::Gallery::Shot& shot, bool dark,
         stage = std::make_unique<marrowfen::Gallery::Stage>(QString::fromLatin1(shot.scene), variant);
         properties.insert(QStringLiteral("model"), QVariant::fromValue(stage->model()));
     } else if (shot.fixture != Fixture::none) {
-        fixture = std::make_unique<marrowfen::Gallery::FixtureModel>(shot.fixture, shot.freeBytes);
+        fixture = std::make_unique<marrowfen::Gallery::FixtureModel>(shot.fixture, shot.freeBytes, shot.tools);
         properties.insert(QStringLiteral("model"), QVariant::fromValue(fixture->model()));
     }
     QQuickView view(&engine, nullptr);

@@ -16,6 +16,7 @@ struct Shot {
     int height;
     Fixture fixture = Fixture::none;
     int64_t freeBytes = 45'000'000'000;  // the volume's free space in the fixture
+    ToolScene tools = ToolScene::none;    // what Docker and Ollama answer in the fixture
 };
 
 // Every view of the app in each of its states. A new view: its scene file and a line here.
@@ -50,6 +51,13 @@ inline constexpr Shot shots[] = {
     {"Root", "windowed", 460, 700, Fixture::staged},
     {"Rows", "list", 460, 520, Fixture::scanned},
     {"Rows", "menu", 460, 520, Fixture::scanned},
+    {"DeveloperTab", "filled", 460, 1280, Fixture::developer, 45'000'000'000, ToolScene::ready},
+    {"DeveloperTab", "hovered", 460, 1280, Fixture::developer, 45'000'000'000, ToolScene::ready},
+    {"DeveloperTab", "docker-empty", 460, 520, Fixture::fresh, 45'000'000'000, ToolScene::readyEmpty},
+    {"DeveloperTab", "docker-checking", 460, 360, Fixture::fresh, 45'000'000'000, ToolScene::checking},
+    {"DeveloperTab", "docker-not-running", 460, 360, Fixture::fresh, 45'000'000'000, ToolScene::notRunning},
+    {"DeveloperTab", "docker-failed", 460, 360, Fixture::fresh, 45'000'000'000, ToolScene::failed},
+    {"DeveloperTab", "docker-not-installed", 460, 360, Fixture::fresh, 45'000'000'000, ToolScene::none},
 };
 
 }  // namespace marrowfen::Gallery

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include "app/gallery/canned_tools.h"
 #include "app/model/cleanup_texts.h"
 #include "app/model/note_markup.h"
 #include "app/model/preferences.h"
@@ -62,7 +63,10 @@ Stage::Stage(const QString& scene, const QString& variant) {
         return std::make_unique<Preferences>(std::make_shared<Platform::UserDefaults>(config, "settings"));
     };
     auto clock = services.clock;
-    services.makeDeveloperTools = [clock] { return std::make_unique<DeveloperTools>(nullptr, clock); };
+    // Never the machine's own docker or ollama: the Developer tab asks them when it shows.
+    services.makeDeveloperTools = [clock] {
+        return std::make_unique<DeveloperTools>(std::make_shared<CannedTools>(ToolScene::none), clock);
+    };
     services.startScan = [this](ScanJob, std::function<void(const DiskScanner::Progress&)> progress,
                                 std::function<void(ScanOutcome)>) { progress_ = std::move(progress); };
     model_ = std::make_unique<AppModel>(SnapshotStore(folder_.filePath(QStringLiteral("store")).toStdString()),

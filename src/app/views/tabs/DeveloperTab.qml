@@ -1,19 +1,62 @@
 import QtQuick
-import QuenbyTheme
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Marrowfen
 
-// The Developer tab. A placeholder until the tab itself is built: it fills the tab's slot of the
-// main page and names the tab.
-Item {
+// The Developer tab: stale worktrees, Docker, Hugging Face, Ollama and leftover caches, in
+// that order. Each time it comes into view it asks the tools for a refresh (the model skips
+// one within two minutes of the last).
+ScrollView {
     id: tab
 
-    property AppModel model
+    required property AppModel model
+    // Draws the rows that offer an action as if the pointer rested on them (the gallery).
+    property bool showsHoverState: false
 
-    Text {
-        anchors.centerIn: parent
-        text: qsTr("Developer")
-        textFormat: Text.PlainText
-        font: Theme.font(13)
-        color: Theme.tertiary
+    ScrollBar.vertical.policy: ScrollBar.AlwaysOff
+    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+    contentWidth: availableWidth
+    contentHeight: sections.implicitHeight + 36
+
+    function cameIntoView() {
+        worktrees.now = new Date()
+        worktrees.showAll = false
+        model.dev.refreshIfNeeded()
+    }
+
+    onVisibleChanged: if (visible) cameIntoView()
+    Component.onCompleted: if (visible) cameIntoView()
+
+    ColumnLayout {
+        id: sections
+        width: tab.availableWidth - 40
+        x: 20
+        y: 18
+        spacing: 26
+
+        WorktreeSection {
+            id: worktrees
+            model: tab.model
+            visible: tab.model.lists.worktrees.count > 0
+            Layout.fillWidth: true
+        }
+        DockerSection {
+            model: tab.model
+            showsHoverState: tab.showsHoverState
+            Layout.fillWidth: true
+        }
+        HuggingFaceSection {
+            model: tab.model
+            visible: tab.model.lists.huggingFace.count > 0
+            Layout.fillWidth: true
+        }
+        OllamaSection {
+            model: tab.model
+            Layout.fillWidth: true
+        }
+        CachesSection {
+            model: tab.model
+            Layout.fillWidth: true
+        }
     }
 }

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Layouts
+import QuenbyTheme
+import Marrowfen
+
+// Package and build caches found in the snapshot, each cleaned through the model's
+// confirmation.
+ColumnLayout {
+    id: section
+
+    required property AppModel model
+    readonly property var items: model.lists.devCleanups
+    property bool showsHoverState: false
+
+    spacing: 10
+
+    function reveal(path) {
+        model.navigation.folderPath = path
+        if (model.navigation.tab !== Tab.Folders)
+            model.navigation.tab = Tab.Folders
+    }
+
+    SizeTotal { id: sizes; list: section.items }
+
+    SectionHeader {
+        title: qsTr("Leftover caches and build files")
+        trailing: DeveloperRules.total(sizes.total)
+        Layout.fillWidth: true
+    }
+
+    StatusCard {
+        objectName: "cachesStatus"
+        visible: section.items.count === 0
+        text: DeveloperRules.cachesEmptyText
+        Layout.fillWidth: true
+    }
+
+    Card {
+        visible: section.items.count > 0
+        Layout.fillWidth: true
+        Repeater {
+            model: section.items
+            delegate: ColumnLayout {
+                id: entry
+                required property int index
+                required property string id
+                required property string title
+                required property string advice
+                required property string symbol
+                required property string commandLine
+                required property bool hasCommandLine
+                required property string path
+                required property var size
+                spacing: 0
+                Layout.fillWidth: true
+                RowDivider { visible: entry.index > 0; Layout.fillWidth: true }
+                DeveloperRow {
+                    symbol: entry.symbol
+                    title: entry.title
+                    subtitle: DeveloperRules.cacheSubtitle(entry.commandLine, entry.hasCommandLine, entry.advice)
+                    size: entry.size
+                    buttonTitle: qsTr("Clean up")
+                    showsHoverState: section.showsHoverState && entry.index === 0
+                    busy: section.model.cleanups.runningCleanups.indexOf(entry.id) >= 0
+                    onButton: section.model.cleanups.confirmCleanup(entry.id)
+                    onTapped: section.reveal(entry.path)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QuenbyTheme
+import Marrowfen
+
+// Docker's unused data: a status line until Docker answers, then its usage rows and a prune
+// button. Nothing at all when Docker is not installed.
+ColumnLayout {
+    id: section
+
+    required property AppModel model
+    property bool showsHoverState: false
+
+    readonly property ToolStatus status: model.dev.docker
+    readonly property bool ready: DeveloperRules.dockerReady(status.kind)
+    readonly property bool pruning: model.cleanups.runningCleanups.indexOf("docker") >= 0
+
+    visible: DeveloperRules.dockerVisible(status.kind)
+    spacing: 10
+
+    SectionHeader {
+        objectName: "dockerHeader"
+        title: qsTr("Unused Docker data")
+        trailing: section.ready
+                  ? DeveloperRules.total(section.model.dev.dockerReclaimable + section.model.dev.dockerVolumesReclaimable)
+                  : ""
+        Layout.fillWidth: true
+    }
+
+    StatusCard {
+        objectName: "dockerStatus"
+        visible: !section.ready
+        text: DeveloperRules.dockerText(section.status.kind, section.status.failure)
+        busy: DeveloperRules.dockerBusy(section.status.kind)
+        Layout.fillWidth: true
+    }
+
+    Card {
+        visible: section.ready
+        Layout.fillWidth: true
+        Repeater {
+            model: ListedDockerRows { rows: section.status.rows }
+            delegate: ColumnLayout {
+                required property int index
+                required property string type
+                required property var count
+                required property var active
+                required property var size
+                required property var reclaimable
+                spacing: 0
+                Layout.fillWidth: true
+                RowDivider { visible: index > 0; Layout.fillWidth: true }
+                UsageRow {
+                    model: section.model
+                    type: parent.type
+                    count: parent.count
+                    active: parent.active
+                    size: parent.size
+                    reclaimable: parent.reclaimable
+                    showsHoverState: section.showsHoverState
+                }
+            }
+        }
+    }
+
+    RowLayout {
+        visible: section.ready
+        spacing: 12
+        Layout.topMargin: 2
+        Layout.fillWidth: true
+        Text {
+            text: qsTr("Removes stopped containers, unused images and build cache. Keeps volumes.")
+            textFormat: Text.PlainText
+            font: Theme.font(11.5)
+            color: Theme.secondary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        BusyIndicator {
+            visible: section.pruning
+            running: section.pruning
+            implicitWidth: 20
+            implicitHeight: 20
+        }
+        PrimaryButton {
+            objectName: "dockerCleanUp"
+            visible: !section.pruning
+            text: qsTr("Clean up")
+            enabled: DeveloperRules.canCleanUp(section.model.dev.dockerReclaimable)
+            opacity: enabled ? (down ? 0.8 : 1) : 0.4
+            onClicked: section.model.cleanups.confirmDockerPrune()
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Layouts
+import QuenbyTheme
+import Marrowfen
+
+// The Hugging Face cache's folders; deleting one goes through the model's confirmation.
+ColumnLayout {
+    id: section
+
+    required property AppModel model
+    readonly property var items: model.lists.huggingFace
+
+    spacing: 10
+
+    function reveal(path) {
+        model.navigation.folderPath = path
+        if (model.navigation.tab !== Tab.Folders)
+            model.navigation.tab = Tab.Folders
+    }
+
+    SizeTotal { id: sizes; list: section.items }
+
+    SectionHeader {
+        title: qsTr("Cached Hugging Face models")
+        trailing: Format.bytes(sizes.total)
+        Layout.fillWidth: true
+    }
+
+    Card {
+        Layout.fillWidth: true
+        Repeater {
+            model: section.items
+            delegate: ColumnLayout {
+                id: entry
+                required property int index
+                required property string repo
+                required property string kind
+                required property string path
+                required property var size
+                required property string name
+                required property string owner
+                required property bool hasOwner
+                spacing: 0
+                Layout.fillWidth: true
+                RowDivider { visible: entry.index > 0; Layout.fillWidth: true }
+                DeveloperRow {
+                    symbol: "cube.transparent"
+                    title: DeveloperRules.huggingFaceTitle(entry.repo, entry.name, entry.kind)
+                    subtitle: DeveloperRules.huggingFaceSubtitle(entry.owner, entry.hasOwner, entry.kind)
+                    size: entry.size
+                    buttonTitle: qsTr("Delete")
+                    busy: section.model.cleanups.runningCleanups.indexOf(entry.path) >= 0
+                    onButton: section.model.cleanups.confirmDeleteHuggingFace(entry.path)
+                    onTapped: section.reveal(entry.path)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Layouts
+import QuenbyTheme
+import Marrowfen
+
+// The local Ollama models, or a line asking to start the server; nothing in any other state.
+ColumnLayout {
+    id: section
+
+    required property AppModel model
+    readonly property ToolStatus status: model.dev.ollama
+
+    visible: DeveloperRules.ollamaVisible(status.kind, status.rows.count)
+    spacing: 10
+
+    SectionLabel { title: qsTr("Local Ollama models") }
+
+    StatusCard {
+        objectName: "ollamaStatus"
+        visible: !DeveloperRules.ollamaListed(section.status.kind, section.status.rows.count)
+        text: DeveloperRules.ollamaText(section.status.kind, section.status.rows.count)
+        Layout.fillWidth: true
+    }
+
+    Card {
+        visible: DeveloperRules.ollamaListed(section.status.kind, section.status.rows.count)
+        Layout.fillWidth: true
+        Repeater {
+            model: section.status.rows
+            delegate: ColumnLayout {
+                id: entry
+                required property int index
+                required property string name
+                required property var size
+                required property string modified
+                spacing: 0
+                Layout.fillWidth: true
+                RowDivider { visible: entry.index > 0; Layout.fillWidth: true }
+                DeveloperRow {
+                    objectName: "ollama:" + entry.name
+                    symbol: "brain"
+                    title: entry.name
+                    subtitle: DeveloperRules.ollamaSubtitle(entry.modified)
+                    size: entry.size
+                    buttonTitle: qsTr("Remove")
+                    busy: section.model.cleanups.runningCleanups.indexOf(DeveloperRules.ollamaRunningId(entry.name)) >= 0
+                    onButton: section.model.cleanups.confirmOllamaRemove(entry.name)
+                }
+            }
+        }
+    }
+}

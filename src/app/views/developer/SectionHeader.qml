@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Layouts
+import QuenbyTheme
+import Marrowfen
+
+// A developer section's title with an optional byte total at its end; an empty total shows
+// nothing.
+RowLayout {
+    property string title
+    property string trailing
+
+    spacing: 8
+
+    SectionLabel {
+        title: parent.title
+        Layout.alignment: Qt.AlignBaseline
+    }
+    Item { Layout.fillWidth: true }
+    Text {
+        visible: trailing.length > 0
+        text: trailing
+        textFormat: Text.PlainText
+        font: Theme.font(12)
+        color: Theme.secondary
+        Layout.alignment: Qt.AlignBaseline
+    }
+}

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QuenbyTheme
+
+// One status line, with a small spinner while `busy`; no background of its own.
+Item {
+    property string text
+    property bool busy: false
+
+    implicitWidth: row.implicitWidth + 28
+    implicitHeight: row.implicitHeight + 28
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 14
+        spacing: 10
+
+        BusyIndicator {
+            visible: busy
+            running: busy
+            implicitWidth: 20
+            implicitHeight: 20
+            scale: 0.7
+        }
+        Text {
+            text: parent.parent.text
+            textFormat: Text.PlainText
+            font: Theme.font(12.5)
+            color: Theme.secondary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+    }
+}

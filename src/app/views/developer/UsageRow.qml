@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QuenbyTheme
+import Marrowfen
+
+// One line of Docker's disk usage; the "Local Volumes" row offers "Remove" on hover.
+Item {
+    id: row
+
+    required property AppModel model
+    required property string type
+    required property var count
+    required property var active
+    required property var size
+    required property var reclaimable
+    property bool showsHoverState: false
+
+    readonly property bool hovered: hover.hovered || showsHoverState
+    readonly property bool removable: DeveloperRules.usageRemovable(type, reclaimable)
+    readonly property bool removing: model.cleanups.runningCleanups.indexOf("docker-volumes") >= 0
+    readonly property bool overlay: DeveloperRules.usageOverlay(removable, hovered, removing)
+    readonly property color fill: removable && hovered ? Theme.hover : Theme.card
+
+    Layout.fillWidth: true
+    implicitWidth: content.implicitWidth + 28
+    implicitHeight: content.implicitHeight + 20
+
+    HoverHandler { id: hover }
+
+    Rectangle {
+        anchors.fill: parent
+        color: removable && row.hovered ? Theme.hover : "transparent"
+    }
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.leftMargin: 14
+        anchors.rightMargin: 14
+        anchors.topMargin: 10
+        anchors.bottomMargin: 10
+        spacing: 12
+
+        Symbol {
+            name: DeveloperRules.usageSymbol(row.type)
+            size: 14
+            color: Theme.secondary
+            Layout.preferredWidth: 20
+        }
+        ColumnLayout {
+            spacing: 3
+            Layout.fillWidth: true
+            Text {
+                text: DeveloperRules.usageLabel(row.type)
+                textFormat: Text.PlainText
+                font: Theme.font(13, Font.Medium)
+                color: Theme.ink
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+            Text {
+                text: DeveloperRules.usageSubtitle(row.size, row.active, row.count)
+                textFormat: Text.PlainText
+                font: Theme.font(11.5)
+                color: Theme.secondary
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+        }
+        Text {
+            text: DeveloperRules.usageAmount(row.reclaimable)
+            textFormat: Text.PlainText
+            font: Theme.font(12.5, Font.Medium)
+            color: {
+                switch (DeveloperRules.usageTone(row.reclaimable)) {
+                case DeveloperRules.Warning: return AppTheme.warning
+                case DeveloperRules.Tertiary: return Theme.tertiary
+                default: return Theme.ink
+                }
+            }
+            horizontalAlignment: Text.AlignRight
+            opacity: row.overlay ? 0 : 1
+            Layout.minimumWidth: 62
+            Layout.leftMargin: -6
+        }
+    }
+
+    Item {
+        visible: row.overlay
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        width: overlayRow.implicitWidth + 34
+
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Qt.rgba(row.fill.r, row.fill.g, row.fill.b, 0) }
+                GradientStop { position: 0.25; color: row.fill }
+            }
+        }
+        RowLayout {
+            id: overlayRow
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            spacing: 2
+            BusyIndicator {
+                visible: row.removing
+                running: row.removing
+                implicitWidth: 26
+                implicitHeight: 26
+                scale: 0.7
+            }
+            SecondaryButton {
+                objectName: "removeVolumes"
+                visible: !row.removing
+                text: qsTr("Remove")
+                onClicked: row.model.cleanups.confirmDockerVolumesPrune()
+            }
+        }
+    }
+}

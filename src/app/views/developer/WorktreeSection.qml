@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QuenbyTheme
+import Marrowfen
+
+// Linked git worktrees nobody used for a month; the active ones behind a toggle.
+ColumnLayout {
+    id: section
+
+    required property AppModel model
+    // The moment staleness is judged against; the tab sets it each time it comes into view.
+    property date now: new Date()
+    property alias showAll: rows.showAll
+
+    spacing: 10
+
+    function reveal(path) {
+        model.navigation.folderPath = path
+        if (model.navigation.tab !== Tab.Folders)
+            model.navigation.tab = Tab.Folders
+    }
+
+    WorktreeRows {
+        id: rows
+        worktrees: section.model.lists.worktrees
+        now: section.now
+    }
+
+    SectionHeader {
+        title: qsTr("Stale Git worktrees")
+        trailing: rows.total
+        Layout.fillWidth: true
+    }
+
+    StatusCard {
+        objectName: "worktreesStatus"
+        visible: rows.emptyText.length > 0
+        text: rows.emptyText
+        Layout.fillWidth: true
+    }
+
+    Card {
+        visible: rows.count > 0
+        Layout.fillWidth: true
+        Repeater {
+            model: rows
+            delegate: ColumnLayout {
+                id: entry
+                required property int index
+                required property string path
+                required property string name
+                required property var size
+                required property string subtitle
+                required property bool stale
+                spacing: 0
+                Layout.fillWidth: true
+                RowDivider { visible: entry.index > 0; Layout.fillWidth: true }
+                DeveloperRow {
+                    objectName: "worktree:" + entry.path
+                    symbol: "arrow.triangle.branch"
+                    title: entry.name
+                    subtitle: entry.subtitle
+                    size: entry.size
+                    sizeColor: entry.stale ? AppTheme.warning : Theme.ink
+                    buttonTitle: qsTr("Remove")
+                    busy: section.model.cleanups.runningCleanups.indexOf(entry.path) >= 0
+                    onButton: section.model.cleanups.confirmRemoveWorktree(entry.path)
+                    onTapped: section.reveal(entry.path)
+                }
+            }
+        }
+    }
+
+    Button {
+        objectName: "worktreeToggle"
+        visible: rows.activeCount > 0
+        leftPadding: 2
+        rightPadding: 0
+        topPadding: 0
+        bottomPadding: 0
+        background: null
+        contentItem: Text {
+            text: rows.toggleLabel
+            textFormat: Text.PlainText
+            font: Theme.font(12, Font.Medium)
+            color: Theme.secondary
+        }
+        onClicked: rows.showAll = !rows.showAll
+    }
+}

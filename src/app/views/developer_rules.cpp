@@ -1,0 +1,183 @@
+#include "developer_rules.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/presenters/developer_rows.h"
+#include "app/presenters/docker_section.h"
+#include "app/presenters/worktree_section.h"
+
+namespace marrowfen::Views {
+
+bool DeveloperRules::dockerVisible(int kind) const { return DockerSection::form(ToolStatus::Kind(kind), {}).visible; }
+bool DeveloperRules::dockerReady(int kind) const { return DockerSection::form(ToolStatus::Kind(kind), {}).ready; }
+QString DeveloperRules::dockerText(int kind, const QString& failure) const {
+    return DockerSection::form(ToolStatus::Kind(kind), failure).text;
+}
+bool DeveloperRules::dockerBusy(int kind) const { return DockerSection::form(ToolStatus::Kind(kind), {}).busy; }
+QString DeveloperRules::total(qint64 bytes) const { return DockerSection::headerTotal(bytes); }
+bool DeveloperRules::canCleanUp(qint64 reclaimable) const { return DockerSection::canCleanUp(reclaimable); }
+QString DeveloperRules::usageLabel(const QString& type) const { return DockerSection::label(type); }
+QString DeveloperRules::usageSymbol(const QString& type) const { return DockerSection::symbol(type); }
+QString DeveloperRules::usageSubtitle(qint64 size, qint64 active, qint64 count) const {
+    return DockerSection::subtitle(size, active, count);
+}
+QString DeveloperRules::usageAmount(qint64 reclaimable) const { return DockerSection::amount(reclaimable); }
+DeveloperRules::Tone DeveloperRules::usageTone(qint64 reclaimable) const {
+    switch (DockerSection::amountTone(reclaimable)) {
+    case DockerSection::Tone::warning: return Warning;
+    case DockerSection::Tone::tertiary: return Tertiary;
+    case DockerSection::Tone::ink: break;
+    }
+    return Ink;
+}
+bool DeveloperRules::usageRemovable(const QString& type, qint64 reclaimable) const {
+    return DockerSection::isRemovable(type, reclaimable);
+}
+bool DeveloperRules::usageOverlay(bool removable, bool hovered, bool removing) const {
+    return DockerSection::showsOverlay(removable, hovered, removing);
+}
+
+bool DeveloperRules::ollamaVisible(int kind, int models) const {
+    return DeveloperRows::ollamaForm(ToolStatus::Kind(kind), models).visible;
+}
+bool DeveloperRules::ollamaListed(int kind, int models) const {
+    return DeveloperRows::ollamaForm(ToolStatus::Kind(kind), models).showsList;
+}
+QString DeveloperRules::ollamaText(int kind, int models) const {
+    return DeveloperRows::ollamaForm(ToolStatus::Kind(kind), models).text;
+}
+QString DeveloperRules::ollamaRunningId(const QString& name) const { return DeveloperRows::ollamaRunningId(name); }
+QString DeveloperRules::ollamaSubtitle(const QString& modified) const { return DeveloperRows::ollamaSubtitle(modified); }
+QString DeveloperRules::ollamaFolder() const {
+    const QByteArray variable = qgetenv("OLLAMA_MODELS");
+    const auto environment = qEnvironmentVariableIsSet("OLLAMA_MODELS")
+                                 ? std::optional(QString::fromLocal8Bit(variable))
+                                 : std::nullopt;
+    return DeveloperRows::ollamaModelsFolder(environment, QDir::homePath(),
+                                             [](const QString& path) { return QFileInfo(path).isDir(); });
+}
+QString DeveloperRules::huggingFaceTitle(const QString& repo, const QString& name, const QString& kind) const {
+    return DeveloperRows::huggingFaceTitle(repo, name, kind);
+}
+QString DeveloperRules::huggingFaceSubtitle(const QString& owner, bool hasOwner, const QString& kind) const {
+    return DeveloperRows::huggingFaceSubtitle(owner, hasOwner, kind);
+}
+QString DeveloperRules::cacheSubtitle(const QString& commandLine, bool hasCommandLine, const QString& advice) const {
+    return DeveloperRows::cacheSubtitle(commandLine, hasCommandLine, advice);
+}
+QString DeveloperRules::cachesEmptyText() const { return DeveloperRows::cachesEmptyText(); }
+
+void SizeTotal::setList(QAbstractItemModel* list) {
+    if (list == list_) return;
+    if (list_) disconnect(list_, nullptr, this, nullptr);
+    list_ = list;
+    if (list_) {
+        connect(list_, &QAbstractItemModel::modelReset, this, &SizeTotal::recount);
+        connect(list_, &QAbstractItemModel::rowsInserted, this, &SizeTotal::recount);
+        connect(list_, &QAbstractItemModel::rowsRemoved, this, &SizeTotal::recount);
+        connect(list_, &QAbstractItemModel::dataChanged, this, &SizeTotal::recount);
+    }
+    recount();
+    emit listChanged();
+}
+
+void SizeTotal::recount() {
+    qint64 sum = 0;
+    if (list_) {
+        const int role = list_->roleNames().key("size", -1);
+        for (int row = 0; role >= 0 && row < list_->rowCount(); ++row)
+            sum += list_->index(row, 0).data(role).toLongLong();
+    }
+    if (sum == total_) return;
+    total_ = sum;
+    emit totalChanged();
+}
+
+void ListedDockerRows::setRows(ListModel* rows) {
+    if (rows == rows_) return;
+    rows_ = rows;
+    setSourceModel(rows);
+    emit rowsChanged();
+}
+
+bool ListedDockerRows::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
+    const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
+    return DockerSection::isListed(index.data(DockerUsageList::CountRole).toLongLong(),
+                                   index.data(DockerUsageList::SizeRole).toLongLong());
+}
+
+void WorktreeRows::setWorktrees(WorktreeList* worktrees) {
+    if (worktrees == worktrees_) return;
+    if (worktrees_) disconnect(worktrees_, nullptr, this, nullptr);
+    worktrees_ = worktrees;
+    if (worktrees_) {
+        connect(worktrees_, &QAbstractItemModel::modelReset, this, &WorktreeRows::rebuild);
+        connect(worktrees_, &QAbstractItemModel::layoutChanged, this, &WorktreeRows::rebuild);
+        connect(worktrees_, &QAbstractItemModel::rowsInserted, this, &WorktreeRows::rebuild);
+        connect(worktrees_, &QAbstractItemModel::rowsRemoved, this, &WorktreeRows::rebuild);
+        connect(worktrees_, &QAbstractItemModel::dataChanged, this, &WorktreeRows::rebuild);
+    }
+    rebuild();
+    emit worktreesChanged();
+}
+
+void WorktreeRows::setNow(const QDateTime& now) {
+    if (now == now_) return;
+    now_ = now;
+    rebuild();
+    emit nowChanged();
+}
+
+void WorktreeRows::setShowAll(bool showAll) {
+    if (showAll == showAll_) return;
+    showAll_ = showAll;
+    rebuild();
+    emit showAllChanged();
+}
+
+void WorktreeRows::rebuild() {
+    beginResetModel();
+    const std::vector<GitWorktree> empty;
+    const auto& items = worktrees_ ? worktrees_->items() : empty;
+    const Date now = Date::fromUnix(double(now_.toMSecsSinceEpoch()) / 1000.0);
+    const auto partition = WorktreeSection::partition(items, now, showAll_);
+    rows_ = partition.rows;
+    stale_.assign(items.size(), false);
+    for (size_t i = 0; i < items.size(); ++i) stale_[i] = WorktreeSection::isStale(items[i], now);
+    staleCount_ = partition.staleCount;
+    activeCount_ = partition.activeCount;
+    staleSize_ = partition.staleSize;
+    activeSize_ = partition.activeSize;
+    endResetModel();
+    emit changed();
+}
+
+QString WorktreeRows::total() const { return DockerSection::headerTotal(staleSize_); }
+QString WorktreeRows::emptyText() const { return WorktreeSection::emptyText(staleCount_, showAll_); }
+QString WorktreeRows::toggleLabel() const {
+    return WorktreeSection::toggleLabel(showAll_, activeCount_, activeSize_);
+}
+
+int WorktreeRows::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant WorktreeRows::data(const QModelIndex& index, int role) const {
+    if (!worktrees_ || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const int source = rows_[size_t(index.row())];
+    const GitWorktree* worktree = worktrees_->at(source);
+    if (!worktree) return {};
+    const Date now = Date::fromUnix(double(now_.toMSecsSinceEpoch()) / 1000.0);
+    if (role == SubtitleRole) return WorktreeSection::subtitle(*worktree, now);
+    if (role == StaleRole) return bool(stale_[size_t(source)]);
+    return worktrees_->data(worktrees_->index(source), role);
+}
+
+QHash<int, QByteArray> WorktreeRows::roleNames() const {
+    QHash<int, QByteArray> names = worktrees_ ? worktrees_->roleNames() : WorktreeList(nullptr).roleNames();
+    names.insert(SubtitleRole, "subtitle");
+    names.insert(StaleRole, "stale");
+    return names;
+}
+
+}  // namespace marrowfen::Views
