@@ -70,6 +70,8 @@ public:
     std::optional<DeviceBackup> oldBackupRecord() const;
     bool hasOldBackup() const { return oldBackupRecord().has_value(); }
     DeviceBackupValue oldBackup() const;
+    // The time the old-backup rule measures from.
+    Date now() const { return clock_->now(); }
 
     // Installs every list at once.
     void apply(Values values);

@@ -65,6 +65,9 @@ class SnapshotHistory : public QObject {
     Q_PROPERTY(marrowfen::HistoryList* history READ history CONSTANT)
     // The history row of the baseline entry, -1 for none (see chooseBaseline).
     Q_PROPERTY(int baselineIndex READ baselineIndex NOTIFY baselineEntryChanged)
+    // Whether a baseline is chosen, and its scan's date (also for one no longer listed).
+    Q_PROPERTY(bool hasBaseline READ hasBaseline NOTIFY baselineEntryChanged)
+    Q_PROPERTY(QDateTime baselineDate READ baselineDate NOTIFY baselineEntryChanged)
     Q_PROPERTY(bool hasBaselineFree READ hasBaselineFree NOTIFY baselineFreeChanged)
     Q_PROPERTY(qint64 baselineFree READ baselineFree NOTIFY baselineFreeChanged)
     Q_PROPERTY(bool baselineUnavailable READ baselineUnavailable NOTIFY baselineUnavailableChanged)
@@ -87,6 +90,8 @@ public:
     const std::vector<SnapshotStore::Entry>& entries() const { return history_->items(); }
     const std::optional<SnapshotStore::Entry>& baselineEntry() const { return baselineEntry_; }
     int baselineIndex() const;
+    bool hasBaseline() const { return baselineEntry_.has_value(); }
+    QDateTime baselineDate() const { return baselineEntry_ ? toDateTime(baselineEntry_->date) : QDateTime(); }
     bool hasBaselineFree() const { return baselineFree_.has_value(); }
     qint64 baselineFree() const { return baselineFree_.value_or(0); }
     bool baselineUnavailable() const { return baselineUnavailable_; }
