@@ -1,19 +1,47 @@
 import QtQuick
-import QuenbyTheme
+import QtQuick.Layouts
 import Marrowfen
 
-// The Overview tab. A placeholder until the tab itself is built: it fills the tab's slot of the
-// main page and names the tab.
-Item {
+// The Overview tab: the attention cards (an old device backup, a large Trash), then what grew
+// since an earlier scan and where to free up space, in a scroll view without indicators. The
+// card for a scan lacking access to the whole disk never applies on Linux, where nothing gates
+// that access (see OverviewRules.showsAccessCard).
+Flickable {
     id: tab
 
-    property AppModel model
+    required property AppModel model
 
-    Text {
-        anchors.centerIn: parent
-        text: qsTr("Overview")
-        textFormat: Text.PlainText
-        font: Theme.font(13)
-        color: Theme.tertiary
+    // The groups of suggestions the user expanded; they stay open across recomputes.
+    readonly property SuggestionExpansion expansion: SuggestionExpansion {}
+
+    contentWidth: width
+    contentHeight: column.implicitHeight + 36
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+
+    ColumnLayout {
+        id: column
+        x: 20
+        y: 18
+        width: tab.width - 40
+        spacing: 26
+
+        BackupCard {
+            visible: tab.model.lists.hasOldBackup
+            model: tab.model
+        }
+        TrashCard {
+            visible: tab.model.lists.hasTrash
+            model: tab.model
+        }
+        WhatGrewSection {
+            objectName: "whatGrew"
+            model: tab.model
+        }
+        SuggestionsSection {
+            objectName: "suggestions"
+            model: tab.model
+            expansion: tab.expansion
+        }
     }
 }

@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Layouts
+import QuenbyTheme
+import Marrowfen
+
+// One clean-up suggestion: a single row that opens its folder (the Trash's row also empties
+// it), or a group's header that expands to indented rows of its first 30 locations. Which
+// groups are expanded lives in `expansion`, by suggestion id, so a group stays open when the
+// list is rebuilt.
+ColumnLayout {
+    id: suggestion
+
+    required property AppModel model
+    required property int row
+    required property string suggestionId
+    required property SuggestionExpansion expansion
+
+    readonly property var rows: OverviewRules.suggestionRows(model.lists.suggestions, row, expansion.ids,
+                                                             model.cleanups.runningCleanups)
+
+    Layout.fillWidth: true
+    spacing: 0
+
+    Repeater {
+        model: suggestion.rows
+        delegate: ColumnLayout {
+            id: cell
+            required property var modelData
+            readonly property bool isLocation: modelData.kind === "location"
+
+            Layout.fillWidth: true
+            spacing: 0
+
+            RowDivider {
+                Layout.fillWidth: true
+                Layout.leftMargin: 46
+                visible: cell.isLocation
+            }
+            ItemRow {
+                objectName: "suggestionRow"
+                Layout.fillWidth: true
+                Layout.leftMargin: cell.isLocation ? 32 : 0
+                model: suggestion.model
+                path: cell.modelData.path
+                title: cell.modelData.title
+                subtitle: cell.modelData.subtitle
+                size: cell.modelData.size
+                isDirectory: true
+                symbol: cell.modelData.symbol
+                showsChevron: cell.modelData.hasChevronColumn ? cell.modelData.showsChevron : undefined
+                canTrash: cell.modelData.canTrash
+                buttonTitle: cell.modelData.buttonTitle
+                onButton: cell.modelData.buttonTitle !== "" ? function() { suggestion.model.cleanups.confirmEmptyTrash() }
+                                                            : null
+                isBusy: cell.modelData.isBusy
+                action: cell.modelData.kind === "header"
+                        ? function() { suggestion.expansion.toggle(suggestion.suggestionId) }
+                        : cell.modelData.kind === "single"
+                          ? function() {
+                              suggestion.model.navigation.folderPath = cell.modelData.path
+                              if (suggestion.model.navigation.tab !== Tab.Folders)
+                                  suggestion.model.navigation.tab = Tab.Folders
+                          }
+                          : null
+            }
+        }
+    }
+}

@@ -1,0 +1,166 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QuenbyTheme
+import Marrowfen
+
+// "What grew": the header with the baseline picker, the free-space sentence, and the growth
+// rows (the first five, all after "Show all N"), or a placeholder without a baseline, with an
+// unreadable one, or when nothing grew. Choosing an earlier scan recomputes in the model.
+ColumnLayout {
+    id: section
+
+    required property AppModel model
+    property bool showAll: false
+
+    // Lists are replaced whole: these count the replacements, so bindings that read rows
+    // through calls follow them.
+    property int historyRevision: 0
+    property int growthRevision: 0
+    Connections {
+        target: section.model.snapshots.history
+        function onModelReset() { section.historyRevision++ }
+    }
+    Connections {
+        target: section.model.lists.growth
+        function onModelReset() { section.growthRevision++ }
+    }
+
+    readonly property SnapshotHistory snapshots: model.snapshots
+    readonly property int growthCount: model.lists.growth.count
+    readonly property var state: OverviewRules.whatGrew(snapshots.hasBaseline, snapshots.baselineUnavailable,
+                                                        growthCount, snapshots.hasBaselineFree,
+                                                        snapshots.hasSnapshot)
+    readonly property var latestDate: {
+        historyRevision
+        return snapshots.history.count > 0 ? snapshots.history.get(0).date : new Date(NaN)
+    }
+    readonly property var rows: {
+        growthRevision
+        return OverviewRules.growthRows(model.lists.growth, showAll)
+    }
+
+    Layout.fillWidth: true
+    spacing: 10
+
+    RowLayout {
+        Layout.fillWidth: true
+
+        SectionLabel {
+            title: qsTr("What grew")
+        }
+        Item { Layout.fillWidth: true }
+        Item {
+            id: picker
+            objectName: "baselinePicker"
+            visible: OverviewRules.showsPicker(section.snapshots.history.count, section.snapshots.hasBaseline)
+            implicitWidth: pickerLabel.implicitWidth
+            implicitHeight: pickerLabel.implicitHeight
+
+            RowLayout {
+                id: pickerLabel
+                spacing: 4
+                Text {
+                    objectName: "pickerTitle"
+                    text: OverviewRules.pickerTitle(section.snapshots.baselineDate, section.latestDate)
+                    textFormat: Text.PlainText
+                    font: Theme.font(11.5, Font.Medium)
+                    color: Theme.secondary
+                }
+                Symbol {
+                    name: "chevron.down"
+                    size: 8
+                    font.weight: Font.Bold
+                    color: Theme.secondary
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: pickerMenu.popup(picker, 0, picker.height + 4)
+            }
+
+            Menu {
+                id: pickerMenu
+                objectName: "pickerMenu"
+                Instantiator {
+                    model: section.snapshots.history
+                    delegate: MenuItem {
+                        required property int index
+                        required property var date
+                        objectName: "pickerItem" + index
+                        text: OverviewRules.pickerTitle(date, section.latestDate)
+                        font: Theme.font(12)
+                        onTriggered: section.snapshots.chooseBaseline(index)
+                    }
+                    // The newest scan is what every entry is compared with: it is not offered.
+                    onObjectAdded: (index, object) => { if (index > 0) pickerMenu.insertItem(index - 1, object) }
+                    onObjectRemoved: (index, object) => pickerMenu.removeItem(object)
+                }
+            }
+        }
+    }
+
+    Text {
+        objectName: "freeChange"
+        Layout.fillWidth: true
+        visible: section.state.showsFreeChange
+        text: visible ? OverviewRules.freeChange(section.snapshots.baselineFree, section.snapshots.snapshot.volumeFree)
+                      : ""
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: Theme.font(12)
+        color: Theme.secondary
+    }
+
+    Placeholder {
+        objectName: "growthPlaceholder"
+        visible: !section.state.showsRows
+        text: section.state.placeholder
+    }
+
+    CardList {
+        objectName: "growthList"
+        Layout.fillWidth: true
+        visible: section.state.showsRows
+        model: section.rows
+        row: Component {
+            ItemRow {
+                // The entry is gone for a moment while the rows are replaced.
+                readonly property var g: entry && entry.modelData ? entry.modelData : ({})
+                objectName: "growthRow"
+                model: section.model
+                path: g.path ?? ""
+                title: g.title ?? ""
+                subtitle: g.subtitle ?? ""
+                size: g.size ?? 0
+                isDirectory: g.isDirectory ?? false
+                sizeText: g.sizeText ?? ""
+                sizeColor: AppTheme.warning
+                canTrash: true
+                action: function() {
+                    section.model.navigation.folderPath = g.folderToOpen
+                    if (section.model.navigation.tab !== Tab.Folders)
+                        section.model.navigation.tab = Tab.Folders
+                }
+            }
+        }
+    }
+
+    Button {
+        objectName: "expandButton"
+        visible: section.state.showsRows && OverviewRules.showsExpandButton(section.growthCount)
+        leftPadding: 2
+        rightPadding: 0
+        topPadding: 0
+        bottomPadding: 0
+        background: null
+        contentItem: Text {
+            text: OverviewRules.expandTitle(section.growthCount, section.showAll)
+            textFormat: Text.PlainText
+            font: Theme.font(12, Font.Medium)
+            color: Theme.secondary
+        }
+        onClicked: section.showAll = !section.showAll
+    }
+}

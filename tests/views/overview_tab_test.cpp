@@ -1,0 +1,265 @@
+// The Overview tab over a real model with test services and a fixture store of three scans
+// (one of them damaged): what grew against the chosen scan, the picker, the free-space line,
+// the expand button, the suggestions and their groups, and the Trash and backup cards.
+
+#include <QFile>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <memory>
+
+#include "app/views/engine_setup.h"
+#include "app/views/format.h"
+#include "app/views/qml_modules.h"
+#include "model/model_harness.h"
+
+using namespace marrowfen;
+using marrowfen::testing::file;
+using marrowfen::testing::folder;
+using marrowfen::testing::ModelHarness;
+
+namespace {
+
+constexpr int64_t GB = 1'000'000'000;
+constexpr int64_t MB = 1'000'000;
+constexpr double newest = 1'800'000'000;
+constexpr double day = 86'400;
+
+Snapshot scan(Node root, double date, int64_t free) {
+    const int64_t files = root.fileCount;
+    return Snapshot(Date::fromUnix(date), 1.0, std::move(root), files, free, 500 * GB, AppModel::minNodeSize,
+                    std::nullopt, Date::fromUnix(date));
+}
+
+// `grown` folders of `each` bytes that only the newest scan has, so growth has that many rows.
+std::vector<Node> newFolders(int grown, int64_t each) {
+    std::vector<Node> out;
+    for (int i = 0; i < grown; ++i) out.push_back(folder("new" + std::to_string(i), {file("data.bin", each)}));
+    return out;
+}
+
+struct Fixture {
+    std::unique_ptr<ModelHarness> harness;
+    std::string dayOld;  // the file of the scan a day before the newest
+};
+
+// Three stored scans of the home folder: six days before, one day before and the newest.
+// Videos grows from 1 GB to 2 GB to 5 GB; the newest also has `extra` new folders. With
+// `damageDayOld` the day-old file is cut short before the history loads.
+Fixture fixture(bool damageDayOld = false, int extra = 0) {
+    Fixture f;
+    f.harness = std::make_unique<ModelHarness>();
+    ModelHarness& h = *f.harness;
+    h.reading = VolumeStatus{"this computer", 500 * GB, 40 * GB};
+    const std::string home = h.home;
+    const SnapshotStore store(h.storeFolder());
+    auto save = [&](Snapshot s) {
+        const auto saved = store.save(s);
+        if (!std::holds_alternative<SnapshotStore::Entry>(saved)) qFatal("could not store a fixture scan");
+        return std::get<SnapshotStore::Entry>(saved).url;
+    };
+    save(scan(folder(home, {folder("Videos", {file("a.mkv", 1 * GB)})}), newest - 6 * day, 50 * GB));
+    f.dayOld = save(scan(folder(home, {folder("Videos", {file("a.mkv", 1 * GB), file("b.mkv", 1 * GB)})}),
+                         newest - day, 45 * GB));
+    std::vector<Node> children = {
+        folder("Videos", {file("a.mkv", 1 * GB), file("b.mkv", 1 * GB), file("c.mkv", 3 * GB)}),
+        folder("Projects", {folder("site", {folder("node_modules", {file("pack", 700 * MB)})}),
+                            folder("app", {folder("node_modules", {file("pack", 600 * MB)})})})};
+    for (Node& n : newFolders(extra, 200 * MB)) children.push_back(std::move(n));
+    save(scan(folder(home, std::move(children)), newest, 40 * GB));
+    if (damageDayOld) {
+        QFile damaged(QString::fromStdString(f.dayOld));
+        if (!damaged.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("could not damage the fixture");
+        damaged.write("{\"format\": 3, \"root\": ");
+    }
+    AppModel& m = *h.model;
+    m.space()->refreshVolume();
+    m.snapshots()->loadHistory({});
+    if (!QTest::qWaitFor([&] { return m.snapshots()->historyLoaded(); })) qFatal("history did not load");
+    testing::settle();
+    return f;
+}
+
+class TabView {
+public:
+    TabView(QQmlEngine& engine, AppModel& model) : view_(&engine, nullptr) {
+        view_.setResizeMode(QQuickView::SizeRootObjectToView);
+        view_.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue<QObject*>(&model)}});
+        view_.resize(460, 1400);
+        view_.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Marrowfen/tabs/OverviewTab.qml")));
+        if (view_.status() != QQuickView::Ready) qFatal("%s", qPrintable(view_.errors().value(0).toString()));
+        view_.show();
+        if (!QTest::qWaitForWindowExposed(&view_)) qFatal("window not shown");
+    }
+
+    QQuickItem* root() const { return view_.rootObject(); }
+    QQuickItem* item(const QString& name) const { return find(root(), name); }
+    bool shows(const QString& name) const {
+        const QQuickItem* found = item(name);
+        return found && isShown(found);
+    }
+    QString text(const QString& name) const {
+        const QQuickItem* found = item(name);
+        return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+    }
+    // The shown rows named `name`, in layout order (top to bottom).
+    QList<QQuickItem*> rows(const QString& name) const {
+        QList<QQuickItem*> out;
+        collect(root(), name, out);
+        std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) {
+            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+        });
+        return out;
+    }
+    QStringList titles(const QString& name, const char* property = "title") const {
+        QStringList out;
+        for (QQuickItem* row : rows(name)) out.append(row->property(property).toString());
+        return out;
+    }
+    void click(QQuickItem* target) {
+        QVERIFY(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&view_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+    void click(const QString& name) { click(item(name)); }
+
+private:
+    static bool isShown(const QQuickItem* item) { return item->isVisible() && item->width() > 0; }
+    static QQuickItem* find(QQuickItem* from, const QString& name) {
+        for (QQuickItem* child : from->childItems()) {
+            if (child->objectName() == name && isShown(child)) return child;
+            if (QQuickItem* found = find(child, name)) return found;
+        }
+        return nullptr;
+    }
+    static void collect(QQuickItem* from, const QString& name, QList<QQuickItem*>& out) {
+        for (QQuickItem* child : from->childItems()) {
+            if (!isShown(child)) continue;
+            if (child->objectName() == name) out.append(child);
+            collect(child, name, out);
+        }
+    }
+
+    QQuickView view_;
+};
+
+}  // namespace
+
+class OverviewTabTest : public QObject {
+    Q_OBJECT
+
+    QQmlEngine engine_;
+
+private slots:
+    void initTestCase() { Views::prepareEngine(engine_); }
+
+    void growthAgainstTheChosenScan() {
+        Fixture f = fixture();
+        AppModel& m = *f.harness->model;
+        Format::instance()->setHome(QString::fromStdString(f.harness->home));
+        TabView tab(engine_, m);
+
+        QVERIFY(m.snapshots()->hasBaseline());
+        QTRY_VERIFY(tab.shows("growthList"));
+        QVERIFY(tab.shows("baselinePicker"));
+        QCOMPARE(tab.text("pickerTitle"), QStringLiteral("In the last 24 hours"));
+        QCOMPARE(tab.text("freeChange"), QStringLiteral("Free space dropped by 5 GB, from 45 GB to 40 GB."));
+        // Against the day-old scan only c.mkv is new in Videos; the projects are new too.
+        QCOMPARE(tab.titles("growthRow"), QStringList({"c.mkv", "Projects"}));
+        QCOMPARE(tab.titles("growthRow", "sizeText"), QStringList({"+3 GB", "+1.3 GB"}));
+        QCOMPARE(tab.titles("growthRow", "subtitle"), QStringList({"~/Videos/c.mkv · new", "~/Projects · new"}));
+        QVERIFY(!tab.shows("growthPlaceholder"));
+
+        // The menu offers every scan after the newest, newest first.
+        auto* menu = tab.root()->findChild<QObject*>("pickerMenu");
+        QVERIFY(menu);
+        QTRY_COMPARE(menu->property("count").toInt(), 2);
+        QObject* older = tab.root()->findChild<QObject*>("pickerItem2");
+        QVERIFY(older);
+        QCOMPARE(older->property("text").toString(), QStringLiteral("In the last 6 days"));
+        QCOMPARE(tab.root()->findChild<QObject*>("pickerItem1")->property("text").toString(),
+                 QStringLiteral("In the last 24 hours"));
+        QVERIFY(QMetaObject::invokeMethod(older, "triggered"));
+        QTRY_COMPARE(tab.text("pickerTitle"), QStringLiteral("In the last 6 days"));
+        QTRY_COMPARE(tab.text("freeChange"), QStringLiteral("Free space dropped by 10 GB, from 50 GB to 40 GB."));
+        // The scan of six days ago lacked b.mkv too.
+        QTRY_COMPARE(tab.titles("growthRow"), QStringList({"c.mkv", "Projects", "b.mkv"}));
+        QCOMPARE(tab.titles("growthRow", "sizeText"), QStringList({"+3 GB", "+1.3 GB", "+1 GB"}));
+
+        // A tap on a file's row opens its folder in Folders.
+        tab.click(tab.rows("growthRow").front());
+        QCOMPARE(m.navigation()->tab(), Tab::folders);
+        QCOMPARE(m.navigation()->folderPath(), QString::fromStdString(f.harness->home + "/Videos"));
+    }
+
+    void damagedBaseline() {
+        Fixture f = fixture(true);
+        AppModel& m = *f.harness->model;
+        TabView tab(engine_, m);
+        QCOMPARE(m.snapshots()->entries().size(), size_t(3));
+        QVERIFY(m.snapshots()->hasBaseline());
+        QCOMPARE(m.snapshots()->baselineEntry()->url, f.dayOld);
+        QTRY_VERIFY(m.snapshots()->baselineUnavailable());
+        QVERIFY(tab.shows("growthPlaceholder"));
+        QCOMPARE(tab.item("growthPlaceholder")->property("text").toString(),
+                 QStringLiteral("The earlier scan couldn't be read. Pick another one above."));
+        QVERIFY(!tab.shows("growthList"));
+        QVERIFY(!tab.shows("freeChange"));
+        // Another scan reads fine.
+        m.snapshots()->chooseBaseline(2);
+        QTRY_VERIFY(tab.shows("growthList"));
+        QVERIFY(!tab.shows("growthPlaceholder"));
+    }
+
+    void placeholders() {
+        ModelHarness h;
+        h.reading = VolumeStatus{"this computer", 500 * GB, 40 * GB};
+        testing::loadEmptyHistory(*h.model);
+        testing::install(*h.model, testing::snapshotOf(folder(h.home, {file("small", 30 * MB)})));
+        h.model->snapshots()->recompute();
+        testing::settle();
+        TabView tab(engine_, *h.model);
+        QVERIFY(!tab.shows("baselinePicker"));
+        QCOMPARE(tab.item("growthPlaceholder")->property("text").toString(),
+                 QStringLiteral("After the next scan, this shows where new space went."));
+        QVERIFY(!tab.shows("freeChange"));
+        QVERIFY(tab.shows("suggestionsPlaceholder"));
+        QCOMPARE(tab.item("suggestionsPlaceholder")->property("text").toString(),
+                 QStringLiteral("Nothing obvious to clean up."));
+        QVERIFY(!tab.shows("trashCard"));
+        QVERIFY(!tab.shows("backupCard"));
+    }
+
+    void expandButton_data() {
+        QTest::addColumn<int>("extra");  // growth rows besides Videos (and the projects' growth)
+        QTest::newRow("few") << 0;
+        QTest::newRow("many") << 8;
+    }
+    void expandButton() {
+        QFETCH(int, extra);
+        Fixture f = fixture(false, extra);
+        AppModel& m = *f.harness->model;
+        TabView tab(engine_, m);
+        QTRY_VERIFY(tab.shows("growthList"));
+        const int count = m.lists()->growth()->count();
+        if (count < 6) {
+            QCOMPARE(tab.rows("growthRow").size(), count);
+            QVERIFY(!tab.shows("expandButton"));
+            return;
+        }
+        QCOMPARE(count, 10);  // the model's limit
+        QCOMPARE(tab.rows("growthRow").size(), 5);
+        QVERIFY(tab.shows("expandButton"));
+        QCOMPARE(tab.item("expandButton")->property("contentItem").value<QQuickItem*>()->property("text").toString(),
+                 QStringLiteral("Show all 10"));
+        tab.click("expandButton");
+        QTRY_COMPARE(tab.rows("growthRow").size(), 10);
+        QCOMPARE(tab.item("expandButton")->property("contentItem").value<QQuickItem*>()->property("text").toString(),
+                 QStringLiteral("Show less"));
+    }
+};
+
+QTEST_MAIN(OverviewTabTest)
+#include "overview_tab_test.moc"
