@@ -74,6 +74,35 @@ Snapshot homeSnapshot(int64_t freeBytes) {
                     std::nullopt, date);
 }
 
+// The home folder of the Overview's pictures: what it held a day ago (`dayBefore`) and now,
+// with three dependency folders and a Trash whose largest items are hidden.
+Snapshot overviewSnapshot(bool dayBefore, int64_t freeBytes) {
+    const int64_t grown = dayBefore ? 0 : 1;
+    std::vector<Node> videos = {file("Holiday 2026.mkv", 8'400'000'000, 40)};
+    if (!dayBefore) videos.push_back(file("screen-recording.webm", 2'100'000'000, 0));
+    Node root = folder(
+        FixtureModel::home,
+        {
+            folder("Videos", std::move(videos)),
+            folder("Downloads", {file("debian-12.8.0-amd64-DVD-1.iso", 3'900'000'000, 12),
+                                 file("dataset.tar.zst", 1'400'000'000 + grown * 1'200'000'000, 0)}),
+            folder(".cache", {folder("pip", {file("wheels.bin", 1'000'000'000 + grown * 800'000'000, 0)})}),
+            folder(".local", {folder("share", {folder("Trash", {folder("files", {
+                                                                   folder(".build-cache", {file("blob", 3'200'000'000, 9)}),
+                                                                   folder(".venv", {file("lib", 1'100'000'000, 9)}),
+                                                                   file("old-report.pdf", 900'000'000, 9),
+                                                               })})})}),
+            folder("Projects", {folder("site", {folder("node_modules", {file("pack", 900'000'000, 5)})}),
+                                folder("shop", {folder("node_modules", {file("pack", 700'000'000, 5)})}),
+                                folder("tools", {folder("cli", {folder("node_modules", {file("pack", 400'000'000, 5)})})}),
+                                folder("notes", {file("notes.md", 120'000'000 + grown * 300'000'000, 0)})}),
+        });
+    const int64_t files = root.fileCount;
+    const Date date = Date::fromUnix(fixedNow - 2 * 3600 - (dayBefore ? 86'400 : 0));
+    return Snapshot(date, 42.0, std::move(root), files, freeBytes + (dayBefore ? 4'600'000'000 : 0), 500'000'000'000,
+                    AppModel::minNodeSize, std::nullopt, date);
+}
+
 GitWorktree worktree(std::string name, int64_t size, std::optional<int64_t> daysAgo, bool orphaned = false) {
     GitWorktree w;
     w.path = std::string(FixtureModel::home) + "/Projects/" + name;
@@ -134,8 +163,22 @@ FixtureModel::FixtureModel(Fixture fixture, int64_t freeBytes, ToolScene tools) 
     model_ = std::make_unique<AppModel>(SnapshotStore(store), std::move(services));
 
     model_->space()->refreshVolume();
+    if (fixture == Fixture::overview) {
+        const SnapshotStore stored(store);
+        stored.save(overviewSnapshot(true, freeBytes));
+        stored.save(overviewSnapshot(false, freeBytes));
+    }
     model_->snapshots()->loadHistory({});
     settle();
+    if (fixture == Fixture::overview) {
+        DeviceBackup phone;
+        phone.path = std::string(home) + "/.local/share/MobileSync/Backup/00008110-001A2C3E";
+        phone.name = "Sam's phone";
+        phone.lastBackup = Date::fromUnix(fixedNow - 130 * 86'400);
+        phone.size = 48'000'000'000;
+        model_->lists()->deviceBackups()->assign({phone});
+        emit model_->lists()->oldBackupChanged();
+    }
     if (fixture == Fixture::scanned || fixture == Fixture::scanning || fixture == Fixture::developer) {
         model_->snapshots()->show(homeSnapshot(freeBytes));
         model_->snapshots()->recompute();

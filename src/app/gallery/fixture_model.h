@@ -17,6 +17,8 @@ enum class Fixture {
     scanning,  // a scan under way (it never ends)
     staged,    // the root view's states, one per variant: a Stage (stage.h), not a FixtureModel
     developer, // scanned, with Hugging Face models and git worktrees in the home folder too
+    overview,  // two stored scans a day apart (so growth), dependency folders, a Trash mostly
+               // hidden and an old phone backup
 };
 
 // A real AppModel over made-up services: a fixed clock (timers never fire), a 500 GB volume
