@@ -3,6 +3,7 @@
 // the expand button, the suggestions and their groups, and the Trash and backup cards.
 
 #include <QFile>
+#include <QJSValue>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -10,6 +11,7 @@
 
 #include <memory>
 
+#include "app/model/confirmation_card.h"
 #include "app/views/engine_setup.h"
 #include "app/views/format.h"
 #include "app/views/qml_modules.h"
@@ -258,6 +260,67 @@ private slots:
         QTRY_COMPARE(tab.rows("growthRow").size(), 10);
         QCOMPARE(tab.item("expandButton")->property("contentItem").value<QQuickItem*>()->property("text").toString(),
                  QStringLiteral("Show less"));
+    }
+
+    // A snapshot with two dependency folders and a Trash of `trashBytes`.
+    void suggestionsAndTrash_data() {
+        QTest::addColumn<qint64>("trashBytes");
+        QTest::newRow("Trash card") << qint64(2 * GB);
+        QTest::newRow("Trash row") << qint64(700 * MB);
+    }
+    void suggestionsAndTrash() {
+        QFETCH(qint64, trashBytes);
+        ModelHarness h;
+        h.reading = VolumeStatus{"this computer", 500 * GB, 40 * GB};
+        AppModel& m = *h.model;
+        testing::loadEmptyHistory(m);
+        testing::install(
+            m, testing::snapshotOf(folder(
+                   h.home, {folder("Projects", {folder("a", {folder("node_modules", {file("pack", 600 * MB)})}),
+                                                folder("b", {folder("node_modules", {file("pack", 400 * MB)})})}),
+                            folder(".local", {folder("share", {folder("Trash", {folder("files", {file("old.zip", trashBytes)})})})})})));
+        m.snapshots()->recompute();
+        testing::settle();
+        Format::instance()->setHome(QString::fromStdString(h.home));
+        TabView tab(engine_, m);
+        const bool card = trashBytes >= GB;
+        QCOMPARE(tab.shows("trashCard"), card);
+
+        // The group expands to its locations and stays expanded when the list is rebuilt.
+        const QString header = QStringLiteral("node_modules (2)");
+        QVERIFY2(tab.titles("suggestionRow").contains(header), qPrintable(tab.titles("suggestionRow").join(", ")));
+        tab.click(tab.rows("suggestionRow")[int(tab.titles("suggestionRow").indexOf(header))]);
+        QTRY_VERIFY(tab.titles("suggestionRow").contains("~/Projects/a"));
+        QVERIFY(tab.titles("suggestionRow").contains("~/Projects/b"));
+        m.snapshots()->applyEdit(h.home, [](Snapshot&) { return true; });
+        testing::settle();
+        QVERIFY(tab.titles("suggestionRow").contains("~/Projects/a"));
+
+        if (card) {
+            QVERIFY(!tab.titles("suggestionRow").contains("Trash"));
+            QQuickItem* trashCard = tab.item("trashCard");
+            QCOMPARE(trashCard->property("detail").toString(), QStringLiteral("It takes space until you empty it."));
+            m.cleanups()->setCleanupRunning("trash", true);
+            QTRY_VERIFY(tab.shows("spinner"));
+            QVERIFY(!tab.shows("primaryButton"));
+            QCOMPARE(tab.text("busyText"), QStringLiteral("Emptying…"));
+            m.cleanups()->setCleanupRunning("trash", false);
+            QTRY_VERIFY(tab.shows("secondaryButton"));
+            tab.click("secondaryButton");  // Show contents
+            QCOMPARE(m.navigation()->tab(), Tab::folders);
+            QCOMPARE(m.navigation()->folderPath(), QString::fromStdString(h.home + "/.local/share/Trash"));
+            return;
+        }
+        QQuickItem* trashRow = tab.rows("suggestionRow")[int(tab.titles("suggestionRow").indexOf("Trash"))];
+        QCOMPARE(trashRow->property("buttonTitle").toString(), QStringLiteral("Empty"));
+        QJSValue empty = trashRow->property("onButton").value<QJSValue>();
+        QVERIFY(empty.isCallable());
+        empty.call();
+        QVERIFY(m.cleanups()->confirmation()->active());
+        QCOMPARE(m.cleanups()->confirmation()->property("title").toString(), QStringLiteral("Empty the Trash?"));
+        m.cleanups()->setCleanupRunning("trash", true);
+        QTRY_VERIFY(tab.rows("suggestionRow")[int(tab.titles("suggestionRow").indexOf("Trash"))]->property("isBusy").toBool());
+        m.cleanups()->setCleanupRunning("trash", false);
     }
 };
 
