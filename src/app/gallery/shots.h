@@ -62,6 +62,8 @@ inline constexpr Shot shots[] = {
     {"DeveloperTab", "docker-not-running", 460, 360, Fixture::fresh, 45'000'000'000, ToolScene::notRunning},
     {"DeveloperTab", "docker-failed", 460, 360, Fixture::fresh, 45'000'000'000, ToolScene::failed},
     {"DeveloperTab", "docker-not-installed", 460, 360, Fixture::fresh, 45'000'000'000, ToolScene::none},
+    {"Settings", "tray", 460, 900, Fixture::staged},
+    {"Settings", "dock", 460, 900, Fixture::staged},
 };
 
 }  // namespace marrowfen::Gallery

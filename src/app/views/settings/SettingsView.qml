@@ -1,39 +1,266 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
+import AppServices
 import Marrowfen
 
-// The settings page. A placeholder until the page itself is built: a top strip whose back
-// button slides back to the main page.
+// The settings page: a fixed header with Back over a scrolling column of cards. Every
+// preference is written at once; the login switch, the usage answer and the update service
+// are the page's outside services. Each showing starts the page's own state afresh.
 Item {
     id: settings
 
     property AppModel model
+    readonly property QtObject prefs: model ? model.prefs : null
+    readonly property QtObject updates: model ? model.updates : null
+    // The usage answer as read when the page came on screen; the switch writes it.
+    property bool shareUsage: Usage.allowed
+
+    LoginSwitch { id: login }
+
+    function appear() {
+        login.refresh(true)
+        shareUsage = Usage.allowed
+        column.contentY = 0
+    }
+
+    Connections {
+        target: settings.model ? settings.model.navigation : null
+        function onShowingSettingsChanged() {
+            if (settings.model.navigation.showingSettings) settings.appear()
+        }
+    }
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.leftMargin: 20
-        anchors.rightMargin: 20
-        anchors.topMargin: 16
         spacing: 0
 
         RowLayout {
             spacing: 6
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 14
+            Layout.bottomMargin: 12
             IconButton {
                 objectName: "backButton"
                 symbol: "chevron.left"
                 help: qsTr("Back")
-                Layout.leftMargin: -4
+                Layout.leftMargin: -6
                 onClicked: settings.model.navigation.slideSettings(false)
             }
             Text {
                 text: qsTr("Settings")
                 textFormat: Text.PlainText
-                font: Theme.font(15, Font.DemiBold)
+                font: Theme.display(24)
                 color: Theme.ink
             }
+            Item { Layout.fillWidth: true }
         }
 
-        Item { Layout.fillHeight: true }
+        RowDivider { Layout.fillWidth: true }
+
+        Flickable {
+            id: column
+            objectName: "settingsColumn"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: cards.implicitHeight + 36
+            boundsBehavior: Flickable.StopAtBounds
+
+            ColumnLayout {
+                id: cards
+                x: 20
+                y: 18
+                width: column.width - 40
+                spacing: 10
+
+                SectionLabel { title: qsTr("Warning") }
+                Card {
+                    Layout.fillWidth: true
+                    SettingsRow {
+                        title: "Warn me below"
+                        SettingsPicker {
+                            objectName: "thresholdPicker"
+                            entries: SettingsRules.thresholds
+                            selected: settings.prefs ? SettingsRules.thresholdIndex(settings.prefs.warningThresholdGB) : -1
+                            onPicked: value => settings.prefs.warningThresholdGB = value
+                        }
+                    }
+                    RowDivider { Layout.fillWidth: true }
+                    SettingsRow {
+                        title: "Notifications"
+                        SecondaryButton {
+                            objectName: "sendTestButton"
+                            visible: settings.model && settings.model.space.notificationsAllowed
+                            text: qsTr("Send test")
+                            onClicked: settings.model.space.sendTestNotification()
+                        }
+                        SecondaryButton {
+                            objectName: "openNotificationSettings"
+                            visible: settings.model && !settings.model.space.notificationsAllowed
+                                     && NotificationSettings.available
+                            text: qsTr("Turned off \u00B7 Open Settings")
+                            onClicked: NotificationSettings.open()
+                        }
+                        Text {
+                            objectName: "notificationsOff"
+                            visible: settings.model && !settings.model.space.notificationsAllowed
+                                     && !NotificationSettings.available
+                            text: qsTr("Turned off")
+                            textFormat: Text.PlainText
+                            font: Theme.font(12, Font.Medium)
+                            color: Theme.secondary
+                        }
+                    }
+                }
+                Footnote { text: SettingsRules.warningFootnote }
+
+                SectionLabel { title: qsTr("Background scan"); Layout.topMargin: 14 }
+                Card {
+                    Layout.fillWidth: true
+                    SettingsRow {
+                        title: "Scan"
+                        SettingsPicker {
+                            objectName: "scopePicker"
+                            entries: SettingsRules.scopes
+                            selected: settings.prefs ? SettingsRules.scopeIndex(settings.prefs.scope) : -1
+                            onPicked: value => settings.prefs.scope = value
+                        }
+                    }
+                    RowDivider { Layout.fillWidth: true }
+                    SettingsRow {
+                        title: "How often"
+                        SettingsPicker {
+                            objectName: "intervalPicker"
+                            entries: SettingsRules.intervals
+                            selected: settings.prefs ? SettingsRules.intervalIndex(settings.prefs.scanIntervalHours) : -1
+                            onPicked: value => settings.prefs.scanIntervalHours = value
+                        }
+                    }
+                }
+                Footnote { text: SettingsRules.scanFootnote }
+
+                SectionLabel { title: qsTr("General"); Layout.topMargin: 14 }
+                Card {
+                    objectName: "generalCard"
+                    Layout.fillWidth: true
+                    SettingsRow {
+                        title: "Show Marrowfen in"
+                        SegmentedPicker {
+                            objectName: "presencePicker"
+                            entries: SettingsRules.presences
+                            selected: settings.prefs ? SettingsRules.presenceIndex(settings.prefs.presence) : -1
+                            onPicked: value => settings.prefs.presence = value
+                        }
+                    }
+                    RowDivider {
+                        Layout.fillWidth: true
+                    }
+                    SettingsRow {
+                        id: freeSpaceRow
+                        objectName: "freeSpaceRow"
+                        visible: settings.prefs ? SettingsRules.showsFreeSpaceRow(settings.prefs.presence) : false
+                        title: "Show free space in the menu bar"
+                        SettingsSwitch {
+                            objectName: "freeSpaceSwitch"
+                            checked: settings.prefs ? settings.prefs.showFreeSpaceInMenuBar : false
+                            onToggled: {
+                                settings.prefs.showFreeSpaceInMenuBar = checked
+                                checked = Qt.binding(() => settings.prefs.showFreeSpaceInMenuBar)
+                            }
+                        }
+                    }
+                    RowDivider {
+                        objectName: "freeSpaceDivider"
+                        visible: freeSpaceRow.visible
+                        Layout.fillWidth: true
+                    }
+                    SettingsRow {
+                        title: "Open at login"
+                        SettingsSwitch {
+                            objectName: "loginSwitch"
+                            checked: login.enabled
+                            onToggled: {
+                                login.setWanted(checked)
+                                checked = Qt.binding(() => login.enabled)
+                            }
+                        }
+                    }
+                    RowDivider { Layout.fillWidth: true }
+                    SettingsRow {
+                        title: "Share anonymous usage"
+                        SettingsSwitch {
+                            objectName: "usageSwitch"
+                            checked: settings.shareUsage
+                            onToggled: {
+                                settings.shareUsage = checked
+                                Usage.allowed = checked
+                                checked = Qt.binding(() => settings.shareUsage)
+                            }
+                        }
+                    }
+                }
+                Footnote { text: SettingsRules.usageFootnote }
+                Footnote {
+                    objectName: "loginFailure"
+                    visible: login.error.length > 0
+                    text: login.error
+                    color: Theme.critical
+                }
+
+                SectionLabel {
+                    objectName: "updatesLabel"
+                    visible: settings.updates !== null
+                    title: qsTr("Updates")
+                    Layout.topMargin: 14
+                }
+                Card {
+                    objectName: "updatesCard"
+                    visible: settings.updates !== null
+                    Layout.fillWidth: true
+                    SettingsRow {
+                        title: "Install updates automatically"
+                        SettingsSwitch {
+                            objectName: "installSwitch"
+                            checked: settings.updates ? settings.updates.installAutomatically : false
+                            onToggled: {
+                                settings.updates.installAutomatically = checked
+                                checked = Qt.binding(() => settings.updates ? settings.updates.installAutomatically : false)
+                            }
+                        }
+                    }
+                    RowDivider { Layout.fillWidth: true }
+                    SettingsRow {
+                        title: SettingsRules.versionTitle(settings.updates ? settings.updates.version : "")
+                        SecondaryButton {
+                            objectName: "checkNowButton"
+                            text: qsTr("Check now")
+                            enabled: settings.updates ? settings.updates.canCheck : false
+                            onClicked: settings.updates.checkNow()
+                        }
+                    }
+                }
+
+                RowLayout {
+                    Layout.topMargin: 20
+                    Layout.fillWidth: true
+                    Text {
+                        text: qsTr("Marrowfen")
+                        textFormat: Text.PlainText
+                        font: Theme.font(11.5)
+                        color: Theme.tertiary
+                    }
+                    Item { Layout.fillWidth: true }
+                    SecondaryButton {
+                        objectName: "quitButton"
+                        text: qsTr("Quit Marrowfen")
+                        onClicked: Qt.quit()
+                    }
+                }
+            }
+        }
     }
 }

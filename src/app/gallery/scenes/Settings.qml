@@ -1,0 +1,21 @@
+import QtQuick
+import Marrowfen
+import QuenbyTheme
+
+// The settings page over a real model, in the tray presence (with the free-space switch) or
+// the window presence; `trayEnd` is scrolled to the quit row.
+Rectangle {
+    id: scene
+    required property string variant
+    required property QtObject model
+
+    color: Theme.canvas
+
+    Component.onCompleted: model.prefs.presence = variant === "dock" ? AppPresence.Dock : AppPresence.MenuBar
+
+    SettingsView {
+        id: page
+        anchors.fill: parent
+        model: scene.model
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Layouts
+import QuenbyTheme
+
+// Two or more segments side by side ({value, text}); `selected` is the index shown as chosen
+// (-1 for none). The arrow keys move the choice; a choice is reported by `picked`.
+FocusScope {
+    id: picker
+
+    property var entries: []
+    property int selected: -1
+    signal picked(var value)
+
+    implicitWidth: row.implicitWidth + 4
+    implicitHeight: 26
+    Layout.fillWidth: false
+    Layout.minimumWidth: implicitWidth
+    activeFocusOnTab: true
+
+    Keys.onLeftPressed: if (selected > 0) picked(entries[selected - 1].value)
+    Keys.onRightPressed: if (selected < entries.length - 1) picked(entries[selected + 1].value)
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 7
+        color: Theme.button
+        border.width: picker.activeFocus ? 1 : 0
+        border.color: Theme.lavenderInk
+    }
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 0
+        Repeater {
+            model: picker.entries
+            delegate: Rectangle {
+                required property int index
+                required property var modelData
+                objectName: "segment" + index
+                width: label.implicitWidth + 22
+                height: 22
+                radius: 5
+                color: index === picker.selected ? Theme.card : "transparent"
+                border.width: index === picker.selected ? 1 : 0
+                border.color: Theme.border
+                Text {
+                    id: label
+                    anchors.centerIn: parent
+                    text: modelData.text
+                    textFormat: Text.PlainText
+                    font: Theme.font(12, Font.Medium)
+                    color: Theme.ink
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: {
+                        picker.forceActiveFocus()
+                        picker.picked(modelData.value)
+                    }
+                }
+            }
+        }
+    }
+}

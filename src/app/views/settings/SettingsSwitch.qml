@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QuenbyTheme
+
+// The page's small switch: a 32-by-18 track filled with Theme.ink when on. Space toggles it.
+Switch {
+    id: control
+
+    implicitWidth: 32
+    implicitHeight: 18
+    padding: 0
+    spacing: 0
+    Layout.fillWidth: false
+    Layout.minimumWidth: implicitWidth
+
+    indicator: Rectangle {
+        implicitWidth: 32
+        implicitHeight: 18
+        radius: 9
+        color: control.checked ? Theme.ink : Theme.button
+        border.width: control.visualFocus ? 2 : (control.checked ? 0 : 1)
+        border.color: control.visualFocus ? Theme.lavenderInk : Theme.border
+        opacity: control.down ? 0.8 : 1
+
+        Rectangle {
+            width: 14
+            height: 14
+            radius: 7
+            y: 2
+            x: control.checked ? parent.width - width - 2 : 2
+            color: control.checked ? Theme.card : Theme.secondary
+        }
+    }
+    contentItem: Item {}
+}

@@ -1,0 +1,105 @@
+#include <QtTest>
+
+#include <set>
+
+#include "app/presenters/settings_rules.h"
+
+using namespace marrowfen;
+using SettingsRules::GeneralRow;
+
+Q_DECLARE_METATYPE(QList<SettingsRules::Entry>)
+
+class SettingsRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void selection_data() {
+        QTest::addColumn<QList<SettingsRules::Entry>>("entries");
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("text");
+        const auto thresholds = SettingsRules::thresholdEntries();
+        const auto intervals = SettingsRules::intervalEntries();
+        const auto scopes = SettingsRules::scopeEntries();
+        QTest::addRow("default threshold") << thresholds << qint64(20) << 3 << "20 GB free";
+        QTest::addRow("first threshold") << thresholds << qint64(5) << 0 << "5 GB free";
+        QTest::addRow("last threshold") << thresholds << qint64(200) << 9 << "200 GB free";
+        QTest::addRow("threshold not offered") << thresholds << qint64(25) << -1 << "";
+        QTest::addRow("negative threshold") << thresholds << qint64(-20) << -1 << "";
+        QTest::addRow("default interval") << intervals << qint64(6) << 1 << "Every 6 hours";
+        QTest::addRow("daily") << intervals << qint64(24) << 3 << "Once a day";
+        QTest::addRow("interval not offered") << intervals << qint64(48) << -1 << "";
+        QTest::addRow("home") << scopes << qint64(ScanScope::home) << 0 << "Home folder";
+        QTest::addRow("disk") << scopes << qint64(ScanScope::disk) << 1 << "Entire disk";
+    }
+    void selection() {
+        QFETCH(QList<SettingsRules::Entry>, entries);
+        QFETCH(qint64, stored);
+        QFETCH(int, index);
+        const int chosen = SettingsRules::selectedIndex(entries, stored);
+        QCOMPARE(chosen, index);
+        if (chosen >= 0) QTEST(entries[chosen].text, "text");
+    }
+
+    void listsInOrder() {
+        QList<qint64> thresholds;
+        for (const auto& e : SettingsRules::thresholdEntries()) thresholds << e.value;
+        QCOMPARE(thresholds, (QList<qint64>{5, 10, 15, 20, 30, 50, 75, 100, 150, 200}));
+        QList<qint64> hours;
+        for (const auto& e : SettingsRules::intervalEntries()) hours << e.value;
+        QCOMPARE(hours, (QList<qint64>{3, 6, 12, 24}));
+        const auto presences = SettingsRules::presenceEntries();
+        QCOMPARE(presences.size(), 2);
+        QCOMPARE(presences[0].text, QStringLiteral("Menu bar"));
+        QCOMPARE(presences[1].value, qint64(AppPresence::dock));
+    }
+
+    void generalRows_data() {
+        QTest::addColumn<AppPresence>("presence");
+        QTest::addColumn<QList<GeneralRow>>("rows");
+        QTest::addRow("tray") << AppPresence::menuBar
+                              << QList<GeneralRow>{GeneralRow::presence, GeneralRow::freeSpace,
+                                                   GeneralRow::openAtLogin, GeneralRow::shareUsage};
+        QTest::addRow("dock") << AppPresence::dock
+                              << QList<GeneralRow>{GeneralRow::presence, GeneralRow::openAtLogin,
+                                                   GeneralRow::shareUsage};
+    }
+    void generalRows() {
+        QFETCH(AppPresence, presence);
+        QTEST(SettingsRules::generalRows(presence), "rows");
+    }
+
+    void texts() {
+        QCOMPARE(SettingsRules::scanFootnote(), QStringLiteral("Runs quietly in the background while your computer is idle."));
+        QVERIFY(SettingsRules::usageFootnote().contains(QStringLiteral("your system version")));
+        QCOMPARE(SettingsRules::loginFailure(),
+                 QStringLiteral("Couldn't change this. Make sure the autostart folder can be written."));
+        QCOMPARE(SettingsRules::versionTitle(QStringLiteral("1.4.2")), QStringLiteral("Version 1.4.2"));
+        QCOMPARE(SettingsRules::versionTitle(QString()), QStringLiteral("Version "));
+    }
+
+    void notificationTool_data() {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QStringList>("command");
+        QTest::addRow("none") << QStringList{} << QStringList{};
+        QTest::addRow("GNOME") << QStringList{"gnome-control-center"}
+                               << QStringList{"gnome-control-center", "notifications"};
+        QTest::addRow("Plasma 6") << QStringList{"kcmshell6", "systemsettings"}
+                                  << QStringList{"kcmshell6", "kcm_notifications"};
+        QTest::addRow("Plasma 5") << QStringList{"kcmshell5"} << QStringList{"kcmshell5", "kcm_notifications"};
+        QTest::addRow("system settings only") << QStringList{"systemsettings"}
+                                              << QStringList{"systemsettings", "kcm_notifications"};
+        QTest::addRow("both desktops: GNOME first") << QStringList{"kcmshell6", "gnome-control-center"}
+                                                    << QStringList{"gnome-control-center", "notifications"};
+    }
+    void notificationTool() {
+        QFETCH(QStringList, installed);
+        const auto found = [&](const QString& name) { return installed.contains(name); };
+        QTEST(SettingsRules::notificationSettingsCommand(found), "command");
+    }
+};
+
+QTEST_GUILESS_MAIN(SettingsRulesTest)
+#include "settings_rules_test.moc"

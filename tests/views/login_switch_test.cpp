@@ -1,0 +1,113 @@
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+#include "app/presenters/settings_rules.h"
+#include "app/views/settings_bridge.h"
+
+using namespace marrowfen;
+
+namespace {
+
+// A login item whose changes succeed or fail as told, counting them.
+class FakeLoginItem : public Platform::LoginItem {
+public:
+    bool on = false;
+    bool fails = false;
+    int changes = 0;
+    bool enabled() const override { return on; }
+    bool registerItem() override { return change(true); }
+    bool unregisterItem() override { return change(false); }
+
+private:
+    bool change(bool wanted) {
+        ++changes;
+        if (fails) return false;
+        on = wanted;
+        return true;
+    }
+};
+
+}  // namespace
+
+class LoginSwitchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void changes_data() {
+        QTest::addColumn<bool>("startsOn");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("wanted");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("showsError");
+        QTest::addColumn<int>("changes");
+        QTest::addRow("turn on") << false << false << true << true << false << 1;
+        QTest::addRow("turn off") << true << false << false << false << false << 1;
+        QTest::addRow("already on: nothing asked") << true << false << true << true << false << 0;
+        QTest::addRow("failed on: back to off") << false << true << true << false << true << 1;
+        QTest::addRow("failed off: back to on") << true << true << false << true << true << 1;
+    }
+    void changes() {
+        QFETCH(bool, startsOn);
+        QFETCH(bool, fails);
+        QFETCH(bool, wanted);
+        auto item = std::make_shared<FakeLoginItem>();
+        item->on = startsOn;
+        item->fails = fails;
+        Views::LoginSwitch login(item);
+        QCOMPARE(login.enabled(), startsOn);
+        login.setWanted(wanted);
+        QTEST(login.enabled(), "enabled");
+        QFETCH(bool, showsError);
+        QCOMPARE(login.error(), showsError ? SettingsRules::loginFailure() : QString());
+        QTEST(item->changes, "changes");
+    }
+
+    void successClearsTheLineAndRefreshReadsAgain() {
+        auto item = std::make_shared<FakeLoginItem>();
+        item->fails = true;
+        Views::LoginSwitch login(item);
+        login.setWanted(true);
+        QVERIFY(!login.error().isEmpty());
+        // The same wish again changes nothing and keeps the line.
+        item->fails = false;
+        login.setWanted(false);
+        QVERIFY(!login.error().isEmpty());
+        login.setWanted(true);
+        QVERIFY(login.error().isEmpty());
+        QVERIFY(login.enabled());
+
+        QSignalSpy changed(&login, &Views::LoginSwitch::enabledChanged);
+        item->on = false;  // switched off elsewhere
+        login.refresh();
+        QVERIFY(!login.enabled());
+        QCOMPARE(changed.count(), 1);
+    }
+
+    // The real autostart entry in a folder that cannot be written.
+    void readOnlyAutostartFolderFails() {
+        if (::geteuid() == 0) QSKIP("root writes anywhere");
+        QTemporaryDir config;
+        QVERIFY(QDir(config.path()).mkpath(QStringLiteral("autostart")));
+        const QString autostart = config.filePath(QStringLiteral("autostart"));
+        QVERIFY(QFile::setPermissions(autostart, QFile::ReadOwner | QFile::ExeOwner));
+        Views::LoginSwitch login(std::make_shared<Platform::AutostartLoginItem>(
+            config.path().toStdString(), "/opt/My Apps/marrowfen"));
+        login.setWanted(true);
+        QVERIFY(!login.enabled());
+        QCOMPARE(login.error(), SettingsRules::loginFailure());
+        QFile::setPermissions(autostart, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        login.setWanted(true);
+        QVERIFY(login.enabled());
+        QVERIFY(login.error().isEmpty());
+        login.setWanted(false);
+        QVERIFY(!QFile::exists(autostart + QStringLiteral("/marrowfen.desktop")));
+    }
+};
+
+QTEST_GUILESS_MAIN(LoginSwitchTest)
+#include "login_switch_test.moc"
