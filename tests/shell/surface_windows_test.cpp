@@ -97,6 +97,26 @@ private slots:
         QCOMPARE(commands[0][0].value<WindowCommand>(), WindowCommand::settings);
         QCOMPARE(commands[1][0].value<WindowCommand>(), WindowCommand::quit);
     }
+
+    // Escape with a picker's list open belongs to the list, not to the host.
+    void escapeWithAnOpenListStaysInTheView() {
+        auto* root = new QQuickItem;
+        auto* picker = new QQuickItem(root);
+        QObject list;
+        list.setProperty("visible", true);
+        picker->setProperty("popup", QVariant::fromValue<QObject*>(&list));
+        picker->setFlag(QQuickItem::ItemIsFocusScope);
+        PanelWindow panel(root);
+        QSignalSpy escapes(&panel, &PanelHost::escapePressed);
+        panel.showAt(QPoint(0, 0), false);
+        picker->forceActiveFocus();
+        if (!picker->hasActiveFocus()) QSKIP("the offscreen window took no focus");
+        QTest::keyClick(panel.window(), Qt::Key_Escape);
+        QCOMPARE(escapes.size(), 0);
+        list.setProperty("visible", false);
+        QTest::keyClick(panel.window(), Qt::Key_Escape);
+        QCOMPARE(escapes.size(), 1);
+    }
 };
 
 QTEST_MAIN(SurfaceWindowsTest)

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QWindow>
 
 #include <utility>
@@ -9,6 +11,18 @@
 namespace marrowfen {
 
 namespace {
+
+// Whether the item with the keyboard holds an open pop-up list (a picker of the settings page):
+// Escape then belongs to it and closes only the list.
+bool popupOpen(QObject* watched) {
+    auto* quick = qobject_cast<QQuickWindow*>(watched);
+    QQuickItem* item = quick ? quick->activeFocusItem() : nullptr;
+    for (; item; item = item->parentItem()) {
+        auto* popup = item->property("popup").value<QObject*>();
+        if (popup && popup->property("visible").toBool()) return true;
+    }
+    return false;
+}
 
 // Watches the window's key presses before any item sees them. Unlike QShortcut it needs no
 // window manager to have made the window Qt's focus window: the key reaching the window is
@@ -26,6 +40,7 @@ protected:
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         if (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+            if (popupOpen(watched)) return false;
             escape_();
             return true;
         }
