@@ -64,6 +64,12 @@ inline constexpr Shot shots[] = {
     {"DeveloperTab", "docker-not-installed", 460, 360, Fixture::fresh, 45'000'000'000, ToolScene::none},
     {"Settings", "tray", 460, 900, Fixture::staged},
     {"Settings", "dock", 460, 900, Fixture::staged},
+    {"Folders", "root", 460, 560, Fixture::scanned},
+    {"Folders", "folder", 460, 560, Fixture::scanned},
+    {"Folders", "hovered", 460, 560, Fixture::scanned},
+    {"Folders", "small", 460, 300, Fixture::scanned},
+    {"LargeFiles", "list", 460, 640, Fixture::scanned},
+    {"LargeFiles", "empty", 460, 200, Fixture::fresh},
 };
 
 }  // namespace marrowfen::Gallery

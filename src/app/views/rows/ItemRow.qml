@@ -27,7 +27,7 @@ import Marrowfen
 Item {
     id: row
 
-    required property QtObject model
+    required property AppModel model
     property string path
     property string title
     property string subtitle

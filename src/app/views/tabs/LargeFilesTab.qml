@@ -1,19 +1,55 @@
 import QtQuick
+import QtQuick.Layouts
 import QuenbyTheme
 import Marrowfen
 
-// The Large files tab. A placeholder until the tab itself is built: it fills the tab's slot of the
-// main page and names the tab.
+// The Large files tab: the shown snapshot's largest files, largest first, one item row each
+// with its folder and how long ago it changed; a tap shows the file in the file manager. An
+// empty list shows a placeholder.
 Item {
     id: tab
 
     property AppModel model
 
-    Text {
-        anchors.centerIn: parent
-        text: qsTr("Large files")
-        textFormat: Text.PlainText
-        font: Theme.font(13)
-        color: Theme.tertiary
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 36
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        ColumnLayout {
+            id: column
+            x: 20
+            y: 18
+            width: parent.width - 40
+            spacing: 10
+
+            SectionLabel { title: qsTr("Largest files") }
+
+            Placeholder {
+                objectName: "placeholder"
+                visible: files.count === 0
+                text: qsTr("No files over %1.").arg(Format.bytes(20000000))
+            }
+
+            CardList {
+                id: files
+                objectName: "files"
+                Layout.fillWidth: true
+                visible: count > 0
+                model: tab.model.lists.largestFiles
+                row: Component {
+                    ItemRow {
+                        model: tab.model
+                        path: entry.path
+                        title: entry.name
+                        subtitle: ItemRowRules.fileSubtitle(entry.path, entry.modified, entry.hasModified)
+                        size: entry.size
+                        canTrash: true
+                        action: function() { Desktop.reveal(entry.path) }
+                    }
+                }
+            }
+        }
     }
 }
