@@ -20,7 +20,10 @@ export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb QT_QUICK_BACKE
 export BUILD=$build RUNS=$runs IDLE=$idle WORK=$work
 unset WAYLAND_DISPLAY
 
-exec dbus-run-session -- bash -euo pipefail -c '
+# Not exec: the trap above must still stop the X server when the session ends.
+dbus-run-session -- bash -euo pipefail -c '
+# Whatever this session started (tray, notification server, the program) ends with it.
+trap "kill \$(jobs -p) 2>/dev/null || true" EXIT
 app=$BUILD/src/app/shell/marrowfen
 bare=$BUILD/bench/desktop/bare_qml_window
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }

@@ -27,7 +27,10 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb APP=$app OUT=$out WORK=$work
 unset WAYLAND_DISPLAY
 
-exec dbus-run-session -- bash -euo pipefail -c '
+# Not exec: the trap above must still stop the X server when the session ends.
+dbus-run-session -- bash -euo pipefail -c '
+# Whatever this session started (tray, notification server, the program) ends with it.
+trap "kill \$(jobs -p) 2>/dev/null || true" EXIT
 fail() { echo "FAIL: $*" >&2; import -window root "$OUT/failure.png" 2>/dev/null || true; exit 1; }
 shot() { import -window root "$OUT/$1.png"; }
 # Waits up to 15 s for a command to succeed.
