@@ -79,7 +79,7 @@ Snapshot homeSnapshot(int64_t freeBytes) {
 Snapshot overviewSnapshot(bool dayBefore, int64_t freeBytes) {
     const int64_t grown = dayBefore ? 0 : 1;
     std::vector<Node> videos = {file("Holiday 2026.mkv", 8'400'000'000, 40)};
-    if (!dayBefore) videos.push_back(file("screen-recording.webm", 2'100'000'000, 0));
+    if (!dayBefore) videos.push_back(file("screen-recording.webm", 6'100'000'000, 0));
     Node root = folder(
         FixtureModel::home,
         {
