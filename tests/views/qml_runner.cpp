@@ -89,6 +89,13 @@ public:
     Q_INVOKABLE void standIn(const QString& name, const QString& body) {
         testing::standInScript(tools_, "bin", name.toStdString(), body.toStdString());
     }
+    Q_INVOKABLE QString toolPath(const QString& name) const {
+        return QString::fromStdString(tools_.at("bin/" + name.toStdString()));
+    }
+    Q_INVOKABLE QString readText(const QString& path) const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
     // Moves the fake clock on, so the tools' two-minute refresh rule lets a refresh through.
     Q_INVOKABLE void advanceClock(double seconds) { harness_.clock->advance(seconds); }
 

@@ -24,8 +24,9 @@ ScrollView {
         model.dev.refreshIfNeeded()
     }
 
+    // The main page makes the tab anew each time it is selected.
     onVisibleChanged: if (visible) cameIntoView()
-    Component.onCompleted: if (visible) cameIntoView()
+    Component.onCompleted: cameIntoView()
 
     ColumnLayout {
         id: sections
