@@ -5,9 +5,11 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/presenters/settings_rules.h"
 #include "app/views/settings_bridge.h"
+#include "support/as_nobody.h"
 
 using namespace marrowfen;
 
@@ -88,19 +90,30 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
-    // The real autostart entry in a folder that cannot be written.
+    // The real autostart entry in a folder that cannot be written. Root writes anywhere, so
+    // there the refusal runs as nobody; without root the permission check applies already.
     void readOnlyAutostartFolderFails() {
-        if (::geteuid() == 0) QSKIP("root writes anywhere");
         QTemporaryDir config;
         QVERIFY(QDir(config.path()).mkpath(QStringLiteral("autostart")));
+        QVERIFY(::chmod(QFile::encodeName(config.path()).constData(), 0777) == 0);
         const QString autostart = config.filePath(QStringLiteral("autostart"));
-        QVERIFY(QFile::setPermissions(autostart, QFile::ReadOwner | QFile::ExeOwner));
-        Views::LoginSwitch login(std::make_shared<Platform::AutostartLoginItem>(
-            config.path().toStdString(), "/opt/My Apps/marrowfen"));
-        login.setWanted(true);
-        QVERIFY(!login.enabled());
-        QCOMPARE(login.error(), SettingsRules::loginFailure());
-        QFile::setPermissions(autostart, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(::chmod(QFile::encodeName(autostart).constData(), 0555) == 0);
+        const auto item = [&] {
+            return std::make_shared<Platform::AutostartLoginItem>(config.path().toStdString(),
+                                                                  "/opt/My Apps/marrowfen");
+        };
+        const auto refused = [&] {
+            Views::LoginSwitch login(item());
+            login.setWanted(true);
+            return std::string(login.enabled() ? "on " : "off ") + login.error().toStdString();
+        };
+        const std::optional<std::string> outcome =
+            ::geteuid() == 0 ? testing::asNobody(refused) : std::optional(refused());
+        if (!outcome) QSKIP("cannot drop privileges here");
+        QCOMPARE(QString::fromStdString(*outcome), QStringLiteral("off ") + SettingsRules::loginFailure());
+
+        QVERIFY(::chmod(QFile::encodeName(autostart).constData(), 0755) == 0);
+        Views::LoginSwitch login(item());
         login.setWanted(true);
         QVERIFY(login.enabled());
         QVERIFY(login.error().isEmpty());

@@ -3,6 +3,7 @@
 // own real AppModel over test services (a temporary home and store, a fake clock, a volume the
 // test sets), as the shell would hand one in.
 #include <QFileInfo>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
@@ -14,9 +15,12 @@
 #include "app/views/engine_setup.h"
 #include "app/views/item_rows.h"
 #include "app/views/qml_modules.h"
+#include "app/views/settings_bridge.h"
 #include "model/model_harness.h"
 #include "model/stand_in_tools.h"
 #include "platform/desktop/desktop_actions.h"
+#include "platform/user_defaults.h"
+#include "services/qml/notices_qml.h"
 
 namespace {
 
@@ -39,6 +43,123 @@ public:
         copied = text;
         changed();
     }
+};
+
+// An update service the test steers: whether a check can start, and how many were asked for.
+class FakeUpdates final : public marrowfen::Updates {
+    Q_OBJECT
+    Q_PROPERTY(int checks READ checks NOTIFY checked)
+public:
+    using Updates::Updates;
+    bool canCheck() const override { return canCheck_; }
+    bool installAutomatically() const override { return false; }
+    void setInstallAutomatically(bool) override {}
+    QString version() const override { return QStringLiteral("1.4.0"); }
+    void checkNow() override {
+        ++checks_;
+        emit checked();
+    }
+    int checks() const { return checks_; }
+    Q_INVOKABLE void setCanCheck(bool on) {
+        canCheck_ = on;
+        emit canCheckChanged();
+    }
+
+signals:
+    void checked();
+
+private:
+    bool canCheck_ = false;
+    int checks_ = 0;
+};
+
+// The usage answer the page's switch writes, kept in a temporary folder: every change it saw.
+class UsageRecord : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantList changes READ changes NOTIFY changed)
+public:
+    explicit UsageRecord(QObject* parent)
+        : QObject(parent),
+          usage_(dependencies(folder_.path())) {
+        services::provideUsageToQml(&usage_);
+        current = this;
+        connect(&usage_, &services::Usage::allowedChanged, this, [this] {
+            changes_ << usage_.allowed();
+            emit changed();
+        });
+    }
+    ~UsageRecord() override {
+        if (current == this) services::provideUsageToQml(nullptr);
+    }
+    QVariantList changes() const { return changes_; }
+    Q_INVOKABLE void forget() {
+        changes_.clear();
+        emit changed();
+    }
+
+signals:
+    void changed();
+
+private:
+    static services::Usage::Dependencies dependencies(const std::string& folder) {
+        services::Usage::Dependencies deps;
+        deps.clock = std::make_shared<testing::FakeClock>();
+        deps.defaults = std::make_shared<Platform::UserDefaults>(folder, "settings");
+        return deps;
+    }
+
+    testing::TempTree folder_;
+    services::Usage usage_;
+    QVariantList changes_;
+    static inline UsageRecord* current = nullptr;
+};
+
+// The login item every page's switch is given: on or off, failing when told, counting changes.
+class LoginRecord : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool on READ on WRITE setOn NOTIFY changed)
+    Q_PROPERTY(bool fails READ fails WRITE setFails NOTIFY changed)
+    Q_PROPERTY(int changes READ changes NOTIFY changed)
+public:
+    explicit LoginRecord(QObject* parent) : QObject(parent), item_(std::make_shared<Item>()) {
+        Views::LoginSwitch::setProvider([item = item_] { return item; });
+        current = this;
+    }
+    ~LoginRecord() override {
+        if (current == this) Views::LoginSwitch::setProvider({});
+    }
+    bool on() const { return item_->on; }
+    void setOn(bool on) {
+        item_->on = on;
+        emit changed();
+    }
+    bool fails() const { return item_->fails; }
+    void setFails(bool fails) {
+        item_->fails = fails;
+        emit changed();
+    }
+    int changes() const { return item_->changes; }
+
+signals:
+    void changed();
+
+private:
+    struct Item final : Platform::LoginItem {
+        bool on = false;
+        bool fails = false;
+        int changes = 0;
+        bool enabled() const override { return on; }
+        bool registerItem() override { return change(true); }
+        bool unregisterItem() override { return change(false); }
+        bool change(bool wanted) {
+            ++changes;
+            if (fails) return false;
+            on = wanted;
+            return true;
+        }
+    };
+    std::shared_ptr<Item> item_;
+    static inline LoginRecord* current = nullptr;
 };
 
 class Rig : public QObject {
@@ -83,6 +204,17 @@ public:
     }
 
     Q_INVOKABLE void settle() { testing::settle(); }
+
+    // A second model whose update service is `fakeUpdates` (the rig's own model has none).
+    Q_INVOKABLE marrowfen::AppModel* modelWithUpdates() {
+        if (!updatesHarness_) {
+            Updates::setProvider([this] { return &updates_; });
+            updatesHarness_ = std::make_unique<testing::ModelHarness>();
+            Updates::setProvider({});
+        }
+        return updatesHarness_->model.get();
+    }
+    Q_INVOKABLE QObject* fakeUpdates() { return &updates_; }
 
     // A stand-in for an outside tool (docker, ollama): a shell script with `body`, the only
     // place the model looks for it. Never the machine's own tool.
@@ -173,6 +305,8 @@ private:
             return std::make_unique<DeveloperTools>(std::make_shared<testing::StandInTools>(bin), clock);
         };
     }};
+    FakeUpdates updates_;
+    std::unique_ptr<testing::ModelHarness> updatesHarness_;
     int performed_ = 0;
     bool cardShownDuringRun_ = true;
 };
@@ -185,7 +319,23 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine) {
         marrowfen::Views::prepareEngine(*engine);
         qmlRegisterSingletonType<Rig>("MarrowfenTest", 1, 0, "Rig", [](QQmlEngine*, QJSEngine*) { return new Rig; });
+        // Made before anything loads, so the page's `Usage` and login switch are these.
+        usage_ = new UsageRecord(engine);
+        login_ = new LoginRecord(engine);
+        qmlRegisterSingletonType<UsageRecord>("MarrowfenTest", 1, 0, "UsageRecord",
+                                              [](QQmlEngine*, QJSEngine*) { return owned(usage_.data()); });
+        qmlRegisterSingletonType<LoginRecord>("MarrowfenTest", 1, 0, "LoginRecord",
+                                              [](QQmlEngine*, QJSEngine*) { return owned(login_.data()); });
     }
+
+private:
+    template <typename T>
+    static T* owned(T* object) {
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+        return object;
+    }
+    static inline QPointer<UsageRecord> usage_;
+    static inline QPointer<LoginRecord> login_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(views_qml, Setup)

@@ -24,6 +24,8 @@ void provideToQml(AppServices* services) {
     providedUsage() = services ? services->usage() : nullptr;
 }
 
+void provideUsageToQml(Usage* usage) { providedUsage() = usage; }
+
 Usage* UsageForeign::create(QQmlEngine* engine, QJSEngine*) {
     Usage* usage = providedUsage();
     if (!usage) {

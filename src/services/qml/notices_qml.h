@@ -39,6 +39,8 @@ public:
 // Hands the services' notices and usage answer to every engine made afterwards (main thread;
 // `services` must outlive them).
 void provideToQml(AppServices* services);
+// Hands only this usage answer to the engines made afterwards (view tests); it must outlive them.
+void provideUsageToQml(Usage* usage);
 
 // Puts a chosen notice on the `Notices` singleton, for the gallery and view tests.
 class NoticeStage : public QObject {

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Marrowfen
 import MarrowfenTest
+import QuenbyTheme
 
 // The settings page against the real model: pickers by the stored preferences, the General
 // card's rows by presence, the Updates card only with a service.
@@ -15,10 +16,30 @@ Item {
         model: Rig.model
     }
 
+    SettingsView {
+        id: updatesPage
+        anchors.fill: parent
+        visible: false
+        model: Rig.modelWithUpdates()
+    }
+
 TestCase {
     id: test
     name: "SettingsPage"
     when: windowShown
+
+    // Scrolls the page's column so that `item` is on screen.
+    function scrollTo(view, item) {
+        const column = findChild(view, "settingsColumn")
+        const y = item.mapToItem(column.contentItem, 0, 0).y
+        column.contentY = Math.max(0, Math.min(y - 100, column.contentHeight - column.height))
+        wait(0)
+    }
+
+    function cleanup() {
+        updatesPage.visible = false
+        page.visible = true
+    }
 
     function init() {
         Rig.model.prefs.warningThresholdGB = 20
@@ -81,6 +102,58 @@ TestCase {
         compare(Rig.model.updates, null)
         verify(!findChild(page, "updatesCard").visible)
         verify(!findChild(page, "updatesLabel").visible)
+    }
+
+    function test_checkNowWaitsForCanCheck() {
+        const updates = Rig.fakeUpdates()
+        updates.setCanCheck(false)
+        page.visible = false
+        updatesPage.visible = true
+        const button = findChild(updatesPage, "checkNowButton")
+        scrollTo(updatesPage, button)
+        verify(findChild(updatesPage, "updatesCard").visible)
+        verify(button.visible)
+        mouseClick(button)
+        compare(updates.checks, 0)
+        updates.setCanCheck(true)
+        mouseClick(button)
+        compare(updates.checks, 1)
+    }
+
+    function test_loginFailureShowsTheLineAndTheRealState() {
+        LoginRecord.on = false
+        LoginRecord.fails = true
+        const login = findChild(page, "loginSwitch")
+        const line = findChild(page, "loginFailure")
+        scrollTo(page, login)
+        verify(!line.visible)
+        mouseClick(login)
+        compare(LoginRecord.changes, 1)
+        verify(!login.checked)
+        verify(line.visible)
+        compare(line.text, "Couldn't change this. Make sure the autostart folder can be written.")
+        verify(Qt.colorEqual(line.color, Theme.critical))
+        LoginRecord.fails = false
+        mouseClick(login)
+        verify(login.checked)
+        verify(LoginRecord.on)
+        verify(!line.visible)
+        mouseClick(login)
+        verify(!LoginRecord.on)
+    }
+
+    // Each toggle writes the answer once, with the switch's new value.
+    function test_usageSwitchWritesTheAnswerOnce() {
+        UsageRecord.forget()
+        const usage = findChild(page, "usageSwitch")
+        scrollTo(page, usage)
+        verify(!usage.checked)
+        mouseClick(usage)
+        compare(UsageRecord.changes, [true])
+        verify(usage.checked)
+        mouseClick(usage)
+        compare(UsageRecord.changes, [true, false])
+        verify(!usage.checked)
     }
 }
 }
