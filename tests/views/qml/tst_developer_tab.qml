@@ -74,8 +74,8 @@ TestCase {
         Rig.standIn("ollama", "cat <<'END'\nNAME   ID   SIZE   MODIFIED\nllama3:8b   ab12   4.7 GB   3 weeks ago\nphi3:mini   cd34   2.2 GB   2 days ago\nEND\n")
         const tab = selectTab()
         tryVerify(() => find(tab, "ollama:llama3:8b") !== null)
-        compare(find(tab, "ollama:llama3:8b").busy, false)
-        compare(find(tab, "ollama:phi3:mini").busy, false)
+        compare(find(tab, "ollama:llama3:8b").isBusy, false)
+        compare(find(tab, "ollama:phi3:mini").isBusy, false)
         compare(find(tab, "ollama:phi3:mini").subtitle, "Updated 2 days ago")
     }
 

@@ -54,16 +54,20 @@ ColumnLayout {
                 spacing: 0
                 Layout.fillWidth: true
                 RowDivider { visible: entry.index > 0; Layout.fillWidth: true }
-                DeveloperRow {
+                ItemRow {
+                    objectName: "cache:" + entry.id
+                    model: section.model
+                    path: entry.path
+                    isDirectory: true
                     symbol: entry.symbol
                     title: entry.title
                     subtitle: DeveloperRules.cacheSubtitle(entry.commandLine, entry.hasCommandLine, entry.advice)
                     size: entry.size
                     buttonTitle: qsTr("Clean up")
                     showsHoverState: section.showsHoverState && entry.index === 0
-                    busy: section.model.cleanups.runningCleanups.indexOf(entry.id) >= 0
-                    onButton: section.model.cleanups.confirmCleanup(entry.id)
-                    onTapped: section.reveal(entry.path)
+                    isBusy: section.model.cleanups.runningCleanups.indexOf(entry.id) >= 0
+                    onButton: function() { section.model.cleanups.confirmCleanup(entry.id) }
+                    action: function() { section.reveal(entry.path) }
                 }
             }
         }

@@ -43,15 +43,19 @@ ColumnLayout {
                 spacing: 0
                 Layout.fillWidth: true
                 RowDivider { visible: entry.index > 0; Layout.fillWidth: true }
-                DeveloperRow {
+                ItemRow {
+                    objectName: "huggingFace:" + entry.path
+                    model: section.model
+                    path: entry.path
+                    isDirectory: true
                     symbol: "cube.transparent"
                     title: DeveloperRules.huggingFaceTitle(entry.repo, entry.name, entry.kind)
                     subtitle: DeveloperRules.huggingFaceSubtitle(entry.owner, entry.hasOwner, entry.kind)
                     size: entry.size
                     buttonTitle: qsTr("Delete")
-                    busy: section.model.cleanups.runningCleanups.indexOf(entry.path) >= 0
-                    onButton: section.model.cleanups.confirmDeleteHuggingFace(entry.path)
-                    onTapped: section.reveal(entry.path)
+                    isBusy: section.model.cleanups.runningCleanups.indexOf(entry.path) >= 0
+                    onButton: function() { section.model.cleanups.confirmDeleteHuggingFace(entry.path) }
+                    action: function() { section.reveal(entry.path) }
                 }
             }
         }

@@ -36,15 +36,19 @@ ColumnLayout {
                 spacing: 0
                 Layout.fillWidth: true
                 RowDivider { visible: entry.index > 0; Layout.fillWidth: true }
-                DeveloperRow {
+                // Ollama keeps a model's layers in one shared store, so reveal opens that.
+                ItemRow {
                     objectName: "ollama:" + entry.name
+                    model: section.model
+                    path: DeveloperRules.ollamaFolder
+                    isDirectory: true
                     symbol: "brain"
                     title: entry.name
                     subtitle: DeveloperRules.ollamaSubtitle(entry.modified)
                     size: entry.size
                     buttonTitle: qsTr("Remove")
-                    busy: section.model.cleanups.runningCleanups.indexOf(DeveloperRules.ollamaRunningId(entry.name)) >= 0
-                    onButton: section.model.cleanups.confirmOllamaRemove(entry.name)
+                    isBusy: section.model.cleanups.runningCleanups.indexOf(DeveloperRules.ollamaRunningId(entry.name)) >= 0
+                    onButton: function() { section.model.cleanups.confirmOllamaRemove(entry.name) }
                 }
             }
         }

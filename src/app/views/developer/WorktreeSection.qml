@@ -56,17 +56,20 @@ ColumnLayout {
                 spacing: 0
                 Layout.fillWidth: true
                 RowDivider { visible: entry.index > 0; Layout.fillWidth: true }
-                DeveloperRow {
+                ItemRow {
                     objectName: "worktree:" + entry.path
+                    model: section.model
+                    path: entry.path
+                    isDirectory: true
                     symbol: "arrow.triangle.branch"
                     title: entry.name
                     subtitle: entry.subtitle
                     size: entry.size
                     sizeColor: entry.stale ? AppTheme.warning : Theme.ink
                     buttonTitle: qsTr("Remove")
-                    busy: section.model.cleanups.runningCleanups.indexOf(entry.path) >= 0
-                    onButton: section.model.cleanups.confirmRemoveWorktree(entry.path)
-                    onTapped: section.reveal(entry.path)
+                    isBusy: section.model.cleanups.runningCleanups.indexOf(entry.path) >= 0
+                    onButton: function() { section.model.cleanups.confirmRemoveWorktree(entry.path) }
+                    action: function() { section.reveal(entry.path) }
                 }
             }
         }
