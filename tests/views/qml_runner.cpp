@@ -2,6 +2,7 @@
 // Each test file gets its own engine and, through the `Rig` singleton of `MarrowfenTest`, its
 // own real AppModel over test services (a temporary home and store, a fake clock, a volume the
 // test sets), as the shell would hand one in.
+#include <QDateTime>
 #include <QFileInfo>
 #include <QPointer>
 #include <QQmlEngine>
@@ -11,6 +12,8 @@
 
 #include "app/model/cleanup_runner.h"
 #include "app/model/confirmation_card.h"
+#include "app/model/derived_lists.h"
+#include "app/model/list_models.h"
 #include "app/model/navigation.h"
 #include "app/views/engine_setup.h"
 #include "app/views/item_rows.h"
@@ -253,6 +256,26 @@ public:
             emit performedChanged();
         };
         shown->show(std::move(card));
+    }
+
+    // One Hugging Face cache folder, as the model derives it from a snapshot.
+    Q_INVOKABLE void showHuggingFace(const QString& repo, const QString& kind, const QString& path, qint64 size) {
+        model()->lists()->huggingFace()->assign({{repo.toStdString(), kind.toStdString(), path.toStdString(), size}});
+    }
+    // `active` worktrees used just now and one stale one, each of `size` bytes.
+    Q_INVOKABLE void showWorktrees(int active, qint64 size) {
+        std::vector<marrowfen::GitWorktree> list;
+        const double now = double(QDateTime::currentSecsSinceEpoch());
+        for (int i = 0; i <= active; ++i) {
+            marrowfen::GitWorktree w;
+            w.path = harness_.home + "/Projects/w" + std::to_string(i);
+            w.size = size;
+            w.repository = "site";
+            w.branch = "w" + std::to_string(i);
+            w.lastUsed = marrowfen::Date::fromUnix(i == 0 ? now - 60 * 86'400 : now - 3600);
+            list.push_back(w);
+        }
+        model()->lists()->worktrees()->assign(list);
     }
 
     // A real file in the home folder, for a deletion.

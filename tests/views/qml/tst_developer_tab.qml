@@ -87,4 +87,40 @@ TestCase {
         compare(test.model.lists.devCleanups.count, 0)
         compare(caches.text, "No package or build caches over 50 MB.")
     }
+
+    function test_huggingFaceDeleteAsksFirst() {
+        const path = Rig.makeFile(".cache/huggingface/hub/models--acme--tiny/blob", 2000000)
+        const folder = path.substring(0, path.lastIndexOf("/"))
+        Rig.showHuggingFace("acme/tiny", "Model", folder, 2000000)
+        const tab = selectTab()
+        const row = find(tab, "huggingFace:" + folder)
+        verify(row !== null)
+        const card = test.model.cleanups.confirmation
+        row.onButton()
+        compare(card.active, true)
+        compare(card.subject, "acme/tiny · 2 MB")
+        card.cancel()
+        compare(card.active, false)
+        compare(row.isBusy, false)
+        verify(Rig.exists(folder))
+        row.onButton()
+        card.confirm()
+        tryCompare(row, "isBusy", true)
+        verify(Rig.finishRun())
+    }
+
+    function test_worktreeToggleLabel_data() {
+        return [
+            {tag: "one active", active: 1, label: "Show 1 active worktree · 310 MB"},
+            {tag: "two active", active: 2, label: "Show 2 active worktrees · 620 MB"},
+        ]
+    }
+
+    function test_worktreeToggleLabel(data) {
+        Rig.showWorktrees(data.active, 310000000)
+        const tab = selectTab()
+        const toggle = find(tab, "worktreeToggle")
+        compare(toggle.contentItem.text, data.label)
+        verify(find(tab, "worktree:" + Rig.home + "/Projects/w0") !== null)
+    }
 }
