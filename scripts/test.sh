@@ -13,6 +13,8 @@ cmake --build "$here/build-test" -j "$jobs"
 ctest --test-dir "$here/build-test" --output-on-failure -j "$jobs"
 # A tiny run of the scan benchmark: our totals must equal find's, and every peer must run.
 "$here/build-test/bench/scan_bench" --smoke --tree "$here/build-test/bench-smoke-tree"
+# Two opens of the drawn Folders tab's 5,000-row folder: every row listed, few delegates made.
+"$here/build-test/bench/folder_open" --smoke
 
 cmake -S "$here" -B "$here/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARROWFEN_WERROR=ON \
   -DMARROWFEN_CORE_ONLY=ON -DMARROWFEN_SANITIZE=ON -DMARROWFEN_BENCH=OFF
