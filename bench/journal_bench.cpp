@@ -259,6 +259,7 @@ int main(int argc, char** argv) {
     if (auto changes = ChangeLog::changes(journal, since, root, 60)) {
         DiskScanner::Options seeded = options;
         seeded.reuse = ChangeLog::reuser(seed, *changes);
+        seeded.reusedFrom = ChangeLog::readFrom(seed);
         const auto rescan = DiskScanner::scan(root, seeded);
         const auto full = DiskScanner::scan(root, options);
         equal = rescan && full && rescan->root == full->root;
@@ -287,6 +288,7 @@ int main(int argc, char** argv) {
                 total.writers > 0 ? 100 * total.journal / total.writers : 0.0, 100 * total.peak);
     std::printf("process memory: %.1f MiB before, %.1f MiB after the files are gone\n", memoryBefore, memoryAfter);
     std::printf("seeded rescan equals a full one: %s\n", equal ? "yes" : "NO");
+    std::printf("queue overflows: %llu\n", static_cast<unsigned long long>(journal.stats().overflows));
     journal.stop();
     fs::remove_all(base);
     return equal ? 0 : 1;

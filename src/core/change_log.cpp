@@ -98,6 +98,12 @@ std::optional<ChangeLog::Changes> ChangeLog::changes(ChangeHistory& history, uin
     return answer;
 }
 
+int64_t ChangeLog::readFrom(const Snapshot& previous) {
+    // A damaged duration (negative, not a number) must not move the start later.
+    const double duration = std::max(0.0, previous.duration);
+    return static_cast<int64_t>(std::floor(previous.date.adding(-duration).unix()));
+}
+
 ChangeLog::Reuse ChangeLog::reuser(const Snapshot& previous, const Changes& changes) {
     const size_t rootLength = previous.rootPath().size();
 

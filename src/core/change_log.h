@@ -44,6 +44,10 @@ struct ChangeLog {
     // The reuse function for a rescan seeded from `previous`. It keeps its own copies, has no
     // side effects and may be called from any thread. It fails safe: any doubt reads the folder.
     static Reuse reuser(const Snapshot& previous, const Changes& changes);
+
+    // When the walk that made `previous` began (Unix seconds): DiskScanner::Options::reusedFrom
+    // for a rescan seeded from it.
+    static int64_t readFrom(const Snapshot& previous);
 };
 
 }  // namespace marrowfen

@@ -19,6 +19,9 @@ using Platform::FolderReader;
 
 constexpr int64_t kCallbackInterval = 4096;  // records between two looks at cancel and progress
 constexpr unsigned long kDescriptorCeiling = 8192;
+// Slack for coarse file-system timestamps and small clock steps when comparing a status change
+// with the time the reused subtrees were read.
+constexpr int64_t kLinkTimeSlack = 60;
 
 // Names that are not strict UTF-8 are counted but never become nodes: a save must not break on
 // them and no deletion may see them in altered form.
@@ -89,6 +92,9 @@ public:
         return DiskScanner::Result{std::move(result_), totalFiles_};
     }
 
+    // A subtree was reused although a new link may have changed the shares counted in it.
+    bool reusedAcrossNewLink() const { return reused_ && newLinkSeen_; }
+
 private:
     enum class Read { Done, FirstBatchFailed };
 
@@ -130,7 +136,10 @@ private:
         }
         int64_t counted = entry.allocated;
         if (entry.type == FolderEntry::Type::File) {
-            if (entry.linkCount >= 2) counted /= static_cast<int64_t>(entry.linkCount);
+            if (entry.linkCount >= 2) {
+                counted /= static_cast<int64_t>(entry.linkCount);
+                if (options_.reuse && !newLinkSeen_ && mayBeNewLink(entry)) newLinkSeen_ = true;
+            }
             if (entry.name == ".git") frame.isWorktree = true;
         }
         totalFiles_ += 1;
@@ -146,6 +155,10 @@ private:
         }
     }
 
+    bool mayBeNewLink(const FolderEntry& entry) const {
+        return !options_.reusedFrom || entry.changedSeconds >= *options_.reusedFrom - kLinkTimeSlack;
+    }
+
     bool entersScopeMount(const Frame& frame, const FolderEntry& entry) const {
         if (options_.alsoEnter.empty()) return false;
         const std::string path = Paths::join(frame.path, entry.name);
@@ -159,8 +172,9 @@ private:
         std::string path = Paths::join(parent.path, name);
         if (options_.skip.contains(path)) return;
         const bool makesNodes = parent.makesNodes && isNodeName(name);
-        if (options_.reuse && makesNodes) {
+        if (options_.reuse && makesNodes && !newLinkSeen_) {
             if (std::optional<Node> node = options_.reuse(path)) {
+                reused_ = true;
                 parent.size += node->size;
                 parent.files += node->fileCount;
                 totalBytes_ += node->size;
@@ -214,6 +228,8 @@ private:
     int64_t totalBytes_ = 0;
     int64_t counter_ = 0;
     bool cancelled_ = false;
+    bool reused_ = false;
+    bool newLinkSeen_ = false;  // from then on nothing is reused
 };
 
 }  // namespace
@@ -227,7 +243,13 @@ std::optional<DiskScanner::Result> DiskScanner::scan(const std::string& root, co
                                                      Platform::FolderReader& reader) {
     const Platform::IdleIOPriority priority(options.throttleIO);
     Platform::raiseDescriptorLimit(kDescriptorCeiling);
-    return Walk(options, reader).run(root);
+    Walk walk(options, reader);
+    auto result = walk.run(root);
+    if (!result || !walk.reusedAcrossNewLink()) return result;
+    // Rare (a hard link made since the reused subtrees were read): read it all again.
+    DiskScanner::Options full = options;
+    full.reuse = nullptr;
+    return Walk(full, reader).run(root);
 }
 
 }  // namespace marrowfen

@@ -40,6 +40,11 @@ struct DiskScanner {
         int64_t minNodeSize = 20'000'000;           // smallest counted size that becomes a node
         std::unordered_set<std::string> skip;       // full folder paths, exact match: not entered, not counted
         Reuse reuse;                                 // empty: read everything
+        // When the reused subtrees were read (Unix seconds; unset: unknown, taken as now). A file
+        // of two or more links whose status changed since then may be a new link, which changes
+        // the shares counted in every folder holding one of its links, reused ones included: a
+        // walk that meets one reads everything after all.
+        std::optional<int64_t> reusedFrom;
         bool throttleIO = false;                     // idle I/O priority for the calling thread
         std::function<bool()> shouldCancel;          // asked at most once per 4,096 records; must be thread-safe to read
         std::function<void(const Progress&)> progress;  // at most once per 4,096 records, and once at the end

@@ -6,7 +6,9 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -126,6 +129,7 @@ struct ChangeJournal::Run {
     std::vector<Platform::ScopeMount> scopeMounts;  // entered as the scanner enters them
     std::string realRoot;                             // the root with links resolved, as mounts name it
     std::map<uint64_t, std::string> mountPoints;      // by mount id
+    std::unordered_map<uint64_t, bool> subfolderCounting;  // by device: see countsSubfolders
     bool draining = false;  // events are being handled
     bool rewatchPending = false;  // a queue overflow may have lost folder events
     std::unordered_map<uint32_t, PendingMove> pendingMoves;  // by the move's cookie
@@ -389,13 +393,16 @@ struct ChangeJournal::Run {
     // The mount of the folder `name` of `dirFd` (at `path`, below a folder on `parentMount`)
     // when the scanner enters it: a folder on the same mount, or a mount of the scope at its
     // place. Nothing for anything else (not a folder, another file system or mount).
+    // `links`, when given, takes the folder's link count.
     std::optional<Platform::MountIdentity> entered(int dirFd, const char* name, const std::string& path,
-                                                   const Platform::MountIdentity& parentMount) const {
+                                                   const Platform::MountIdentity& parentMount,
+                                                   uint32_t* links = nullptr) const {
         struct statx info {};
         if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
-                  STATX_TYPE | STATX_MNT_ID, &info) != 0)
+                  STATX_TYPE | STATX_MNT_ID | STATX_NLINK, &info) != 0)
             return std::nullopt;
         if (!S_ISDIR(info.stx_mode)) return std::nullopt;
+        if (links) *links = info.stx_nlink;
         const Platform::MountIdentity mount = Platform::mountIdentity(info);
         if (mount.sameMount(parentMount)) return parentMount;
         for (const Platform::ScopeMount& scope : scopeMounts)
@@ -410,26 +417,46 @@ struct ChangeJournal::Run {
 
     // Watches the folder `name` of `parentWd` (at `path`) and every folder below it, breadth
     // first, so that a budget that runs out leaves the deepest folders unwatched.
-    // `newFolder`: the folder was made since the last identifier and its events were not
-    // watched, so a hard link made in it to a file elsewhere is found by looking.
-    void watchTree(int parentWd, std::string_view name, const std::string& path, const Platform::MountIdentity& mount,
-                   bool newFolder = false) {
+    void watchTree(int parentWd, std::string_view name, const std::string& path, const Platform::MountIdentity& mount) {
         WalkQueue queue;
         enqueue(queue, parentWd, name, path, mount);
-        walk(std::move(queue), newFolder);
+        walk(std::move(queue));
     }
 
     using WalkQueue = std::deque<std::pair<int, std::string>>;
 
+    // `leaf`: the folder looked like one with no subfolders before its watch was added; read
+    // only when that no longer holds once the watch is there (a folder made later has an event).
     int enqueue(WalkQueue& queue, int parentWd, std::string_view name, const std::string& path,
-                const Platform::MountIdentity& mount) {
+                const Platform::MountIdentity& mount, const std::function<bool()>& leaf = {}) {
         auto [added, wd] = addWatch(parentWd, name, path, mount);
-        if (added == Added::watched) queue.emplace_back(wd, path);
+        if (added == Added::watched && !(leaf && leaf())) queue.emplace_back(wd, path);
         else if (added == Added::unwatched) markUnwatched(path);
         return wd;
     }
 
-    void walk(WalkQueue queue, bool findLinks = false) {
+    // True when a folder's link count tells how many subfolders it has (two links: none), as
+    // on the file systems where it is known to: elsewhere every folder is read.
+    bool countsSubfolders(const std::string& path, uint64_t device) {
+        auto it = subfolderCounting.find(device);
+        if (it == subfolderCounting.end()) {
+            struct statfs info {};
+            const bool counts = statfs(path.c_str(), &info) == 0 &&
+                                (info.f_type == EXT4_SUPER_MAGIC || info.f_type == XFS_SUPER_MAGIC ||
+                                 info.f_type == TMPFS_MAGIC);
+            it = subfolderCounting.emplace(device, counts).first;
+        }
+        return it->second;
+    }
+
+    static bool hasNoSubfolders(int dirFd, const char* name) {
+        struct statx info {};
+        return statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, STATX_TYPE | STATX_NLINK,
+                     &info) == 0 &&
+               S_ISDIR(info.stx_mode) && info.stx_nlink == 2;
+    }
+
+    void walk(WalkQueue queue) {
         size_t walked = 0;
         while (!queue.empty() && !isStopping()) {
             auto [wd, folder] = std::move(queue.front());
@@ -446,20 +473,16 @@ struct ChangeJournal::Run {
             while (const dirent* entry = readdir(dir)) {
                 const std::string_view entryName = entry->d_name;
                 if (entryName == "." || entryName == "..") continue;
-                if (findLinks && (entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN)) {
-                    struct stat info {};
-                    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-                        info.st_nlink >= 2) {
-                        // Shares change in folders holding the other links, which get no event.
-                        recordWatched(rootWd, root, true);
-                        findLinks = false;
-                    }
-                }
                 if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
                 std::string child = Platform::joinPath(folder, entryName);
-                const auto mount = entered(dirfd(dir), entry->d_name, child, parentMount);
+                uint32_t links = 0;
+                const auto mount = entered(dirfd(dir), entry->d_name, child, parentMount, &links);
                 if (!mount) continue;
-                enqueue(queue, wd, entryName, child, *mount);
+                // Most folders of a deep tree hold no folders: watched, not read.
+                std::function<bool()> leaf;
+                if (links == 2 && countsSubfolders(child, mount->device))
+                    leaf = [fd = dirfd(dir), name = entry->d_name] { return hasNoSubfolders(fd, name); };
+                enqueue(queue, wd, entryName, child, *mount, leaf);
             }
             closedir(dir);
             // A walk outside event handling reads events in between, so a long first walk does
@@ -509,11 +532,11 @@ struct ChangeJournal::Run {
         const bool aboutFolder = !hasName || (event.mask & IN_ISDIR);
         if (!aboutFolder) {
             // The common case (a file made, written, removed, its attributes changed): nothing to
-            // do when the folder's change is already on record for every replay (and, for a new
-            // file that may be another link, the root's).
+            // do when the folder's change is already on record for every replay. (A new hard link
+            // also changes shares in folders that get no event: the scan that reads this folder
+            // sees the link and reads everything.)
             const uint64_t out = handedOut.load(std::memory_order_acquire);
-            if ((watch.directorySeq > out || covered(watch, out)) && (!(event.mask & IN_CREATE) || rootCovered(out)))
-                return;
+            if (watch.directorySeq > out || covered(watch, out)) return;
         }
         const std::optional<std::string> path = pathOf(event.wd);
         if (!path) {
@@ -582,14 +605,6 @@ struct ChangeJournal::Run {
                         watchTree(event.wd, name, child, *mount);
                 recordChildTree(event.wd, name, child);
             }
-        } else if (event.mask & IN_CREATE) {
-            // A new link to an existing file changes the share counted in every folder holding
-            // one of its links, and those folders get no event.
-            if (rootCovered(handedOut.load(std::memory_order_acquire))) return;
-            struct stat info {};
-            if (fstatat(AT_FDCWD, child.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-                info.st_nlink >= 2)
-                recordWatched(rootWd, root, true);
         }
     }
 
@@ -636,17 +651,12 @@ struct ChangeJournal::Run {
                 if (!parent) continue;
                 const std::string path = Platform::joinPath(*parent, name);
                 if (const auto mount = entered(AT_FDCWD, path.c_str(), path, mountOf(parentWd)))
-                    watchTree(parentWd, name, path, *mount, !rootCovered(handedOut.load(std::memory_order_acquire)));
+                    watchTree(parentWd, name, path, *mount);
             }
         }
         std::lock_guard lock(mutex);
         walksPending = pendingWalks.size();
         changed.notify_all();
-    }
-
-    bool rootCovered(uint64_t out) {
-        auto it = watches.find(rootWd);
-        return it != watches.end() && covered(it->second, out);
     }
 
     bool underMove(int wd) const {

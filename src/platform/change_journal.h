@@ -19,11 +19,12 @@ namespace marrowfen {
 //   the way to the home folder that hold its file system too, as the scanner enters them),
 //   added by a background walk at start. A folder that appears is recorded whole at once and
 //   watched before the next identifier is handed out (or once things are quiet), so the events
-//   of a burst made inside it are never read; its new files' link counts are looked at then.
+//   of a burst made inside it are never read. Where a folder's link count tells that it holds
+//   no folders, it is watched without being read.
 // - Each change names the folder whose entries changed. A folder created or moved in, or whose
 //   own attributes changed, is recorded as a tree to read whole (this also catches two swapped
-//   folders). A new hard link to a file records the whole root as a tree: the other links' shares
-//   change in folders that get no event.
+//   folders). A new hard link changes shares in folders that get no event: the scan that reads
+//   its folder sees it (DiskScanner::Options::reusedFrom).
 // - Identifiers: a random epoch of this run in the high 32 bits, a sequence below. The current
 //   identifier is 0 until the watches cover the root.
 // - A replay from another epoch, from before what the journal still holds, across a queue

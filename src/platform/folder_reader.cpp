@@ -87,6 +87,7 @@ private:
         entry.linkCount = st.stx_nlink;
         entry.allocated = static_cast<int64_t>(st.stx_blocks) * 512;
         entry.modifiedSeconds = st.stx_mtime.tv_sec;
+        entry.changedSeconds = st.stx_ctime.tv_sec;
         return entry;
     }
 

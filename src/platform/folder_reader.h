@@ -20,6 +20,7 @@ struct FolderEntry {
     uint32_t linkCount = 1;
     int64_t allocated = 0;      // bytes actually allocated (blocks x 512)
     int64_t modifiedSeconds = 0;
+    int64_t changedSeconds = 0;  // status change (ctime): a new link to the file sets it
 };
 
 // The seam through which the disk scanner reads folders. One reader serves one scan on one

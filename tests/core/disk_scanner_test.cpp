@@ -273,6 +273,47 @@ TEST(DiskScannerRules, ReusedNodesAreTakenUnchangedOrFoldedBelowTheMinimum) {
     EXPECT_EQ(disk.openedTotal(), 2);  // the root and "fresh"
 }
 
+// A new hard link changes the share counted in every folder holding one of its links, and
+// those folders may have been reused: then the walk reads everything after all.
+TEST(DiskScannerRules, ALinkNewerThanTheReusedFoldersReadsEverything) {
+    constexpr int64_t readAt = 1'700'000'000;
+    struct Row {
+        const char* name;
+        uint32_t links;
+        int64_t changed;
+        std::optional<int64_t> reusedFrom;
+        bool readsEverything;
+    } rows[] = {
+        {"one link", 1, readAt + 10, readAt, false},
+        {"old link", 2, readAt - 3600, readAt, false},
+        {"new link", 2, readAt + 10, readAt, true},
+        {"just before, within the slack", 3, readAt - 30, readAt, true},
+        {"when the reused folders were read is unknown", 2, readAt - 3600, std::nullopt, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeFolderReader disk;
+        disk.folder("/r");
+        disk.folder("/r/kept");
+        disk.file("/r/kept/shared", 6000, {.links = row.links});
+        disk.folder("/r/changed");
+        disk.file("/r/changed/shared", 6000, {.links = row.links, .changed = row.changed});
+        // What the earlier scan held for "kept": the file's share before the link.
+        const Node stale{"kept", 6000, true, std::nullopt, {}, 1, false};
+        DiskScanner::Options options = withMin(1000);
+        options.reuse = [&](const std::string& path) -> std::optional<Node> {
+            if (path == "/r/kept") return stale;
+            return std::nullopt;
+        };
+        options.reusedFrom = row.reusedFrom;
+        const auto result = DiskScanner::scan("/r", options, disk);
+        ASSERT_TRUE(result);
+        const int64_t share = 6000 / row.links;
+        EXPECT_EQ(result->root.size, (row.readsEverything ? share : 6000) + share);
+        EXPECT_EQ(disk.openedTotal() > 2, row.readsEverything);  // the root and "changed" otherwise
+    }
+}
+
 TEST(DiskScannerRules, EqualSizesKeepTheOrderInWhichTheyWereAdded) {
     FakeFolderReader disk;
     disk.folder("/r");

@@ -85,10 +85,11 @@ protected:
 
     int64_t minNodeSize() const { return GetParam(); }
 
-    std::optional<DiskScanner::Result> scan(DiskScanner::Reuse reuse = {}) {
+    std::optional<DiskScanner::Result> scan(DiskScanner::Reuse reuse = {}, std::optional<int64_t> reusedFrom = {}) {
         DiskScanner::Options options;
         options.minNodeSize = minNodeSize();
         options.reuse = std::move(reuse);
+        options.reusedFrom = reusedFrom;
         return DiskScanner::scan(tree.path(), options);
     }
 
@@ -125,7 +126,7 @@ protected:
                 return node;
             };
         }
-        auto result = scan(reuse);
+        auto result = scan(reuse, ChangeLog::readFrom(seed));
         EXPECT_TRUE(result);
         if (result) seeded.root = result->root;
         return seeded;
@@ -164,6 +165,15 @@ TEST_P(IncrementalRescan, EveryKindOfChangeAtOnce) {
     const Snapshot first = firstSnapshot();
     changeFolders();
     replaceFileByHardLink();
+    const Seeded seeded = seededScan(first);
+    ASSERT_TRUE(seeded.changes);
+    expectSameAsFresh(seeded.root);
+}
+
+TEST_P(IncrementalRescan, HardLinkInAFolderTooNewToBeWatched) {
+    const Snapshot first = firstSnapshot();
+    fs::create_directories(at("fresh/deeper"));
+    ASSERT_EQ(link(at("media/clips/c1.mov").c_str(), at("fresh/deeper/c1.mov").c_str()), 0);
     const Seeded seeded = seededScan(first);
     ASSERT_TRUE(seeded.changes);
     expectSameAsFresh(seeded.root);
@@ -212,14 +222,15 @@ TEST_P(IncrementalRescan, HardLinkChangesTheShareOfFoldersThatGetNoEvent) {
     replaceFileByHardLink();
     const Seeded seeded = seededScan(first);
     ASSERT_TRUE(seeded.changes);
-    EXPECT_TRUE(seeded.changes->trees.contains(tree.path()));
     expectSameAsFresh(seeded.root);
 
-    // Without the root as a tree, media/clips would keep its old share of the linked file.
-    const Seeded folderOnly = seededScan(first, [&](ChangeLog::Changes& changes) { changes.trees.erase(tree.path()); });
+    // Taken for a link older than the seed, media/clips would keep its old share of the file.
+    Snapshot later = first;
+    later.date = first.date.adding(24 * 3600);
+    const Seeded oldLink = seededScan(later);
     auto fresh = scan();
     ASSERT_TRUE(fresh);
-    EXPECT_NE(folderOnly.root, fresh->root);
+    EXPECT_NE(oldLink.root, fresh->root);
 }
 
 TEST_P(IncrementalRescan, SecondRescanFromTheFirstRescan) {

@@ -177,24 +177,6 @@ TEST_F(JournalTest, PermissionChangeOfAFolderIsATree) {
     EXPECT_TRUE(changes.directories.contains(at("d")));
 }
 
-TEST_F(JournalTest, NewHardLinkMakesTheRootATree) {
-    ChangeJournal journal;
-    const uint64_t since = startAndWait(journal);
-    fs::remove(at("A/one"));
-    ASSERT_EQ(link(at("B/two").c_str(), at("A/one").c_str()), 0);
-    const Replayed changes = replay(journal, since, tree.path());
-    EXPECT_TRUE(changes.trees.contains(tree.path()));
-    // Asked about a folder below the root, the answer says the folder is a tree.
-    const Replayed below = replay(journal, since, at("d"));
-    EXPECT_EQ(below.trees, (std::set<std::string>{at("d")}));
-
-    // The same for a link made in a folder too new to have its watch yet.
-    const uint64_t later = journal.currentEventID();
-    fs::create_directories(at("fresh/deeper"));
-    ASSERT_EQ(link(at("B/two").c_str(), at("fresh/deeper/two").c_str()), 0);
-    EXPECT_TRUE(replay(journal, later, tree.path()).trees.contains(tree.path()));
-}
-
 TEST_F(JournalTest, ReplayKeepsToTheFolderAskedAbout) {
     ChangeJournal journal;
     const uint64_t since = startAndWait(journal);

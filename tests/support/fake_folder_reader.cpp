@@ -41,6 +41,7 @@ void FakeFolderReader::entry(const std::string& path, Type type, int64_t allocat
     entry.allocated = allocated;
     entry.linkCount = options.links;
     entry.modifiedSeconds = options.modified;
+    entry.changedSeconds = options.changed;
     entry.failed = options.failed;
     addRecord(path, entry);
 }

@@ -13,6 +13,7 @@ namespace marrowfen::testing {
 struct FakeEntryOptions {
     uint32_t links = 1;
     int64_t modified = 0;
+    int64_t changed = 0;                       // status change (ctime)
     bool failed = false;                       // the entry's attributes cannot be read
 };
 

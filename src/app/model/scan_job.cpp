@@ -46,6 +46,7 @@ ScanOutcome ScanJob::run(const std::function<void(const DiskScanner::Progress&)>
         if (seed && seed->eventID) {
             if (auto changes = ChangeLog::changes(*history, *seed->eventID, root, changeLogTimeout)) {
                 options.reuse = ChangeLog::reuser(*seed, *changes);
+                options.reusedFrom = ChangeLog::readFrom(*seed);
                 fullScanDate = seed->fullScanDate.value_or(started);
             }
         }
