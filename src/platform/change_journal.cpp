@@ -464,27 +464,28 @@ struct ChangeJournal::Run {
             const int noFollow = wd == rootWd ? 0 : O_NOFOLLOW;
             const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | noFollow);
             if (fd < 0) continue;
-            DIR* dir = fdopendir(fd);
-            if (!dir) {
-                close(fd);
-                continue;
-            }
             const Platform::MountIdentity parentMount = mountOf(wd);
-            while (const dirent* entry = readdir(dir)) {
-                const std::string_view entryName = entry->d_name;
-                if (entryName == "." || entryName == "..") continue;
-                if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
-                std::string child = Platform::joinPath(folder, entryName);
-                uint32_t links = 0;
-                const auto mount = entered(dirfd(dir), entry->d_name, child, parentMount, &links);
-                if (!mount) continue;
-                // Most folders of a deep tree hold no folders: watched, not read.
-                std::function<bool()> leaf;
-                if (links == 2 && countsSubfolders(child, mount->device))
-                    leaf = [fd = dirfd(dir), name = entry->d_name] { return hasNoSubfolders(fd, name); };
-                enqueue(queue, wd, entryName, child, *mount, leaf);
+            // Listed straight from the kernel: no stream to allocate, no extra look at the folder.
+            alignas(dirent64) char listing[32 * 1024];
+            for (ssize_t n; (n = getdents64(fd, listing, sizeof listing)) > 0;) {
+                for (ssize_t offset = 0; offset < n;) {
+                    const auto* entry = reinterpret_cast<const dirent64*>(listing + offset);
+                    offset += entry->d_reclen;
+                    const std::string_view entryName = entry->d_name;
+                    if (entryName == "." || entryName == "..") continue;
+                    if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
+                    std::string child = Platform::joinPath(folder, entryName);
+                    uint32_t links = 0;
+                    const auto mount = entered(fd, entry->d_name, child, parentMount, &links);
+                    if (!mount) continue;
+                    // Most folders of a deep tree hold no folders: watched, not read.
+                    std::function<bool()> leaf;
+                    if (links == 2 && countsSubfolders(child, mount->device))
+                        leaf = [fd, name = entry->d_name] { return hasNoSubfolders(fd, name); };
+                    enqueue(queue, wd, entryName, child, *mount, leaf);
+                }
             }
-            closedir(dir);
+            close(fd);
             // A walk outside event handling reads events in between, so a long first walk does
             // not let the queue overflow. A walk inside event handling must not: newer events
             // would be handled before older ones still in hand (an overflow is rebuilt instead).

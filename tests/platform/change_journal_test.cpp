@@ -149,6 +149,30 @@ TEST_F(JournalTest, RecordsTheFoldersWhoseEntriesChanged) {
     EXPECT_TRUE(inside.trees.empty());
 }
 
+// Where a folder's link count tells that it holds no folders, it is watched without being read.
+TEST_F(JournalTest, FoldersHoldingNoFoldersAreWatchedToo) {
+    ChangeJournal journal;
+    const uint64_t since = startAndWait(journal);
+    const size_t before = journal.stats().watches;
+    tree.file("new/wide/leaf1/x", 10);
+    tree.file("new/wide/leaf2/x", 10);
+    tree.mkdir("new/empty");
+    replay(journal, since, tree.path());  // catches up with the events so far
+    const uint64_t later = journal.currentEventID();  // waits for the new folders' watches
+    ASSERT_NE(later, 0u);
+    EXPECT_EQ(journal.stats().watches, before + 5);
+
+    tree.text("new/wide/leaf1/y", "y");
+    tree.file("new/empty/made/z", 10);  // a folder made in one that had none
+    const Replayed changes = replay(journal, later, tree.path());
+    EXPECT_EQ(changes.directories, (std::set<std::string>{at("new/wide/leaf1"), at("new/empty")}));
+    EXPECT_EQ(changes.trees, (std::set<std::string>{at("new/empty/made")}));
+
+    const uint64_t third = journal.currentEventID();
+    tree.text("new/empty/made/w", "w");
+    EXPECT_EQ(replay(journal, third, tree.path()).directories, (std::set<std::string>{at("new/empty/made")}));
+}
+
 TEST_F(JournalTest, SwappedFoldersAreTreesToReadWhole) {
     ChangeJournal journal;
     const uint64_t since = startAndWait(journal);
