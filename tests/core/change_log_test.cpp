@@ -161,6 +161,25 @@ Snapshot sampleSnapshot(const std::string& root = "/Users/x") {
     return Snapshot(Date::fromUnix(1'700'000'000), 1, top, 10, 0, 0, 20);
 }
 
+// The seed's walk began its duration before its date; a damaged duration never moves it later.
+TEST(ChangeLogReuser, ReadFromIsWhenTheSeedsWalkBegan) {
+    struct Row {
+        const char* name;
+        double duration;
+        int64_t expected;
+    } rows[] = {
+        {"no duration", 0, 1'700'000'000},
+        {"a long walk", 90.5, 1'699'999'909},
+        {"negative", -500, 1'700'000'000},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), 1'700'000'000},
+    };
+    for (const Row& row : rows) {
+        Snapshot seed = sampleSnapshot();
+        seed.duration = row.duration;
+        EXPECT_EQ(ChangeLog::readFrom(seed), row.expected) << row.name;
+    }
+}
+
 TEST(ChangeLogReuser, NoChangesReusesEveryFolderNodeWithFiles) {
     const Snapshot previous = sampleSnapshot();
     const auto reuse = ChangeLog::reuser(previous, {});
