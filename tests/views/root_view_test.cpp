@@ -8,6 +8,7 @@
 #include <QQuickView>
 #include <QTextDocument>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 
@@ -84,11 +85,16 @@ public:
     // By object name, through the visual tree too (a Repeater's delegates are not QObject
     // children of anything the view declares).
     QQuickItem* item(const QString& name) const { return find(root(), name); }
+    // Whether the item is on screen as the next frame draws it: visible and given a size by
+    // its layout.
     bool shows(const QString& name) const {
+        settleLayout();
         const QQuickItem* found = item(name);
         return found && found->isVisible() && found->width() > 0;
     }
+    // At the item's centre as the next frame places it.
     void click(const QString& name) {
+        settleLayout();
         QQuickItem* target = item(name);
         QVERIFY2(target, qPrintable(name));
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
@@ -96,6 +102,13 @@ public:
     }
 
 private:
+    // A layout places what a model change made visible only in its polish pass before the
+    // next frame, which comes when the event loop next delivers the window's update request;
+    // until then a newly shown block has no size and the blocks below it sit where they were.
+    void settleLayout() const {
+        if (!QQuickTest::qWaitForPolish(&view_)) qFatal("the root view's layout did not settle");
+    }
+
     static QQuickItem* find(QQuickItem* from, const QString& name) {
         if (auto* found = from->findChild<QQuickItem*>(name)) return found;
         for (QQuickItem* child : from->childItems()) {
