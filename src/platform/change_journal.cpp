@@ -463,11 +463,15 @@ struct ChangeJournal::Run {
             queue.pop_front();
             const int noFollow = wd == rootWd ? 0 : O_NOFOLLOW;
             const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | noFollow);
-            if (fd < 0) continue;
+            if (fd < 0) {
+                notListed(folder, errno);
+                continue;
+            }
             const Platform::MountIdentity parentMount = mountOf(wd);
             // Listed straight from the kernel: no stream to allocate, no extra look at the folder.
             alignas(dirent64) char listing[32 * 1024];
-            for (ssize_t n; (n = getdents64(fd, listing, sizeof listing)) > 0;) {
+            ssize_t n;
+            while ((n = getdents64(fd, listing, sizeof listing)) > 0) {
                 for (ssize_t offset = 0; offset < n;) {
                     const auto* entry = reinterpret_cast<const dirent64*>(listing + offset);
                     offset += entry->d_reclen;
@@ -485,6 +489,7 @@ struct ChangeJournal::Run {
                     enqueue(queue, wd, entryName, child, *mount, leaf);
                 }
             }
+            if (n < 0) markUnwatched(folder);  // the listing broke off: subfolders may be missing
             close(fd);
             // A walk outside event handling reads events in between, so a long first walk does
             // not let the queue overflow. A walk inside event handling must not: newer events
@@ -495,6 +500,12 @@ struct ChangeJournal::Run {
             }
         }
         setWatchCount();
+    }
+
+    // A folder that could not be listed: gone or unreadable, the scan cannot read it either. Out
+    // of descriptors or memory, its subfolders would go unwatched unseen: it is read whole instead.
+    void notListed(const std::string& folder, int error) {
+        if (error == EMFILE || error == ENFILE || error == ENOMEM) markUnwatched(folder);
     }
 
     bool isStopping() const {
@@ -721,9 +732,13 @@ struct ChangeJournal::Run {
             if (auto found = watches.find(child); found != watches.end()) watched.insert(found->second.name);
         const int noFollow = wd == rootWd ? 0 : O_NOFOLLOW;
         const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | noFollow);
-        if (fd < 0) return;
+        if (fd < 0) {
+            notListed(folder, errno);
+            return;
+        }
         DIR* dir = fdopendir(fd);
         if (!dir) {
+            notListed(folder, errno);
             close(fd);
             return;
         }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "core/change_log.h"
+#include "support/in_child.h"
 #include "support/temp_tree.h"
 
 namespace marrowfen {
@@ -171,6 +172,32 @@ TEST_F(JournalTest, FoldersHoldingNoFoldersAreWatchedToo) {
     const uint64_t third = journal.currentEventID();
     tree.text("new/empty/made/w", "w");
     EXPECT_EQ(replay(journal, third, tree.path()).directories, (std::set<std::string>{at("new/empty/made")}));
+}
+
+// Out of descriptors, a new folder cannot be listed: it is read whole from then on, rather than
+// left with subfolders that nothing watches.
+TEST_F(JournalTest, AFolderThatCannotBeListedForWantOfDescriptorsIsATree) {
+    const testing::ChildRun run = testing::runInChild([&]() -> std::string {
+        ChangeJournal journal;
+        if (!journal.start(tree.path())) return "no start";
+        uint64_t since = 0;
+        if (!eventually([&] { return (since = journal.currentEventID()) != 0; })) return "never covered";
+        std::vector<int> held;
+        for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+        fs::create_directories(at("new/deeper"));
+        replay(journal, since, tree.path());  // the new folder's walk, with no descriptor to be had
+        for (int fd : held) close(fd);
+        const uint64_t later = journal.currentEventID();
+        if (later == 0) return "no identifier";
+        tree.text("new/deeper/x", "x");
+        const Replayed changes = replay(journal, later, tree.path());
+        std::string out;
+        for (const std::string& path : changes.trees) out += path + ";";
+        return out;
+    });
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, at("new") + ";");
 }
 
 TEST_F(JournalTest, SwappedFoldersAreTreesToReadWhole) {
