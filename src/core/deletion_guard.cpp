@@ -94,6 +94,10 @@ std::optional<std::string_view> DeletionGuard::check(std::string_view path, Opti
     const bool insideHome = home_ == "/" || (normal->size() > home_.size() && normal->starts_with(home_) &&
                                              (*normal)[home_.size()] == '/');
     if (!options.outsideHomeAllowed && !insideHome) return outsideHome;
+    // The set is ordered, so the paths below `normal` follow its "normal/" right away.
+    const std::string below = *normal + '/';
+    if (const auto next = protected_.lower_bound(below); next != protected_.end() && next->starts_with(below))
+        return holdsProtectedFolder;
 
     if (linkOnTheWay(*normal)) return symbolicLink;
     if (!options.linkItself) {

@@ -48,6 +48,9 @@ public:
     // Reasons returned by check().
     static constexpr std::string_view notPlainAbsolute = "isn't a plain absolute path";
     static constexpr std::string_view protectedFolder = "is a protected folder";
+    // A folder that a protected one lies below: deleting it would take that one with it (a
+    // user folder configured at ~/work/docs, say, inside a project folder being deleted).
+    static constexpr std::string_view holdsProtectedFolder = "holds a protected folder";
     static constexpr std::string_view outsideHome = "is outside your home folder";
     static constexpr std::string_view symbolicLink = "is a symbolic link";
     // With a home folder of "/" (HOME unset, no password entry) every path would count as
@@ -70,6 +73,8 @@ public:
     // Nothing when `path` may be deleted, else one of the reasons above. Repeated slashes and
     // "." components are folded first, so "~//Documents" or "~/Documents/." are the folder
     // itself; any ".." makes the path not plain.
+    // A path a protected folder lies strictly below is refused too, so a deletion never takes
+    // one with it.
     std::optional<std::string_view> check(std::string_view path, Options options) const;
     std::optional<std::string_view> check(std::string_view path) const { return check(path, Options{}); }
 

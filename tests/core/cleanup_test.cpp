@@ -202,6 +202,24 @@ TEST_F(CleanupTest, DeleteContentsStoppingPartWayReportsIt) {
     EXPECT_TRUE(fs::exists(at(".local/share/keep")));
 }
 
+// A user folder configured deep inside what is deleted stays, with everything in it.
+TEST_F(CleanupTest, AProtectedFolderBelowTheTargetKeepsItWhole) {
+    tree.text("home/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/projects/work/docs\"\n");
+    tree.text("home/projects/work/docs/letter.odt", "keep");
+    tree.text("home/projects/work/notes", "keep");
+    const DeletionGuard guard(home);
+    EXPECT_EQ(Cleanup::deletePath(at("projects"), guard), CleanupFailure::refused("~/projects holds a protected folder"));
+    EXPECT_EQ(Cleanup::deletePath(at("projects/work"), guard),
+              CleanupFailure::refused("~/projects/work holds a protected folder"));
+    EXPECT_EQ(Cleanup::deleteContents(at("projects"), guard),
+              CleanupFailure::refused("~/projects/work holds a protected folder"));
+    EXPECT_TRUE(fs::exists(at("projects/work/docs/letter.odt")));
+    EXPECT_TRUE(fs::exists(at("projects/work/notes")));
+    // What lies inside the protected folder may still go.
+    EXPECT_EQ(Cleanup::deletePath(at("projects/work/docs/letter.odt"), guard), std::nullopt);
+    EXPECT_TRUE(fs::is_directory(at("projects/work/docs")));
+}
+
 // Failures of the removal itself, seen by an unprivileged child: partial is true exactly when
 // something went before the failure, and the failure names the item that could not go.
 TEST_F(CleanupTest, PermissionFailuresReportWhatWentBefore) {

@@ -137,6 +137,45 @@ TEST_F(DeletionGuardTest, ConfiguredPlacesAreProtected) {
     EXPECT_EQ(guard.check(home.at("Filme/clip.mkv")), std::nullopt);
 }
 
+// Deleting a folder takes everything below it, so one that a protected folder lies inside is
+// refused as well; names that only start the same are not inside.
+TEST_F(DeletionGuardTest, AFolderHoldingAProtectedOneIsRefused) {
+    marrowfen::testing::TempTree home;
+    home.text(".config/user-dirs.dirs",
+              "XDG_DOCUMENTS_DIR=\"$HOME/work/docs\"\n"
+              "XDG_MUSIC_DIR=\"/srv/shared/music/\"\n");
+    setenv("XDG_DATA_HOME", home.at("apps/data").c_str(), 1);
+    const DeletionGuard guard(home.path());
+    const auto holds = std::optional(DeletionGuard::holdsProtectedFolder);
+    const auto ok = std::optional<std::string_view>();
+    const Row rows[] = {
+        {"work", holds},
+        {"work/", holds},
+        {"work//.", holds},
+        {"apps", holds},  // the data home, and so the Trash
+        {"apps/data", std::optional(DeletionGuard::protectedFolder)},
+        {"work/docs/letter.odt", ok},
+        {"work/other", ok},
+        {"workshop", ok},
+        {"work-docs", ok},
+        {"apps/database", ok},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(guard.check(home.at(row.path), row.options), row.reason) << '"' << row.path << '"';
+    EXPECT_EQ(guard.check("/srv/shared", {.outsideHomeAllowed = true}), holds);
+    EXPECT_EQ(guard.check("/srv/shared/musical", {.outsideHomeAllowed = true}), ok);
+    // Outside the home folder is still the first thing said.
+    EXPECT_EQ(guard.check("/srv/shared"), DeletionGuard::outsideHome);
+    // The default layout: every folder above a protected one is itself protected.
+    const DeletionGuard plain("/home/me");
+    for (const std::string& path : plain.protectedPaths()) {
+        for (std::string above = Paths::parent(path); above.size() > plain.home().size(); above = Paths::parent(above))
+            if (above.starts_with(plain.home() + "/")) {
+                EXPECT_TRUE(plain.protectedPaths().contains(above)) << above;
+            }
+    }
+}
+
 TEST_F(DeletionGuardTest, SymbolicLinks) {
     marrowfen::testing::TempTree home;
     home.mkdir("Documents");

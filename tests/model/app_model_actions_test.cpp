@@ -265,13 +265,18 @@ private slots:
         QVERIFY(fs::is_symlink(found.path));
     }
 
-    // An emptying whose first entry is refused deletes nothing and says so; the tree holds
-    // only the refused entry, so no listing order can give another outcome. (The line for a
-    // stop after part of the work is checked with the texts.)
+    // A user folder configured inside a cache, at any depth, keeps the whole emptying from
+    // starting: nothing goes, and the line says why.
+    void refusedEmptyingDeletesNothingAndSaysSo_data() {
+        QTest::addColumn<QString>("templates");
+        QTest::addRow("an entry of the cache") << ".cache/thing/templates";
+        QTest::addRow("deeper inside") << ".cache/thing/deep/templates";
+    }
     void refusedEmptyingDeletesNothingAndSaysSo() {
-        // A user folder configured inside the cache is protected, so the emptying stops at it.
-        Rig rig("XDG_TEMPLATES_DIR=\"$HOME/.cache/thing/templates\"\n");
-        rig.h.tree.file("home/.cache/thing/templates/t.odt", 4096);
+        QFETCH(QString, templates);
+        Rig rig("XDG_TEMPLATES_DIR=\"$HOME/" + templates.toStdString() + "\"\n");
+        rig.h.tree.file("home/" + templates.toStdString() + "/t.odt", 4096);
+        rig.h.tree.file("home/.cache/thing/other/blob", 4096);
         DevTools::FoundCleanup found;
         found.target.id = "thing";
         found.target.title = "Thing cache";
@@ -282,8 +287,9 @@ private slots:
         rig.confirm();
         rig.finishRun();
         QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"),
-                 "Marrowfen didn't delete anything: ~/.cache/thing/templates is a protected folder.");
-        QVERIFY(fs::exists(rig.home(".cache/thing/templates/t.odt")));
+                 "Marrowfen didn't delete anything: ~/.cache/thing holds a protected folder.");
+        QVERIFY(fs::exists(rig.home(templates.toStdString() + "/t.odt")));
+        QVERIFY(fs::exists(rig.home(".cache/thing/other/blob")));
     }
 
     void moveToTrash() {
@@ -337,6 +343,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addRow("protected folder") << "Documents" << "Marrowfen won't move ~/Documents: it is a protected folder.";
         QTest::addRow("home folder") << "" << "Marrowfen won't move ~: it is a protected folder.";
+        QTest::addRow("folder holding one") << "work" << "Marrowfen won't move ~/work: it holds a protected folder.";
         QTest::addRow("symbolic link") << "Downloads/link" << "Marrowfen won't move ~/Downloads/link: it is a symbolic link.";
         QTest::addRow("missing item") << "Downloads/gone.iso"
                                       << QString::fromUtf8("Couldn't move \u201Cgone.iso\u201D to the Trash: ");
@@ -344,8 +351,9 @@ private slots:
     void moveToTrashRefusals() {
         QFETCH(QString, relative);
         QFETCH(QString, message);
-        Rig rig;
+        Rig rig("XDG_PUBLICSHARE_DIR=\"$HOME/work/shared\"\n");
         rig.h.tree.file("home/Documents/thesis.odt", 4096);
+        rig.h.tree.file("home/work/shared/poster.pdf", 4096);
         rig.h.tree.file("elsewhere/keep.txt", 10);
         rig.h.tree.symlink(rig.h.tree.at("elsewhere"), "home/Downloads/link");
         marrowfen::testing::install(rig.model, snapshotOf(folder(rig.h.home, {file("Documents", 2'000'000'000)})));
@@ -356,6 +364,7 @@ private slots:
         QVERIFY(marrowfen::testing::message(rig.model).value_or("-").startsWith(message));
         QCOMPARE(rig.model.snapshots()->revision(), revision);
         QVERIFY(fs::exists(rig.home("Documents/thesis.odt")));
+        QVERIFY(fs::exists(rig.home("work/shared/poster.pdf")));
         QVERIFY(fs::is_symlink(rig.home("Downloads/link")));
         QVERIFY(names(rig.home(".local/share/Trash/files")).empty());
     }
