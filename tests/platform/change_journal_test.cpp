@@ -165,7 +165,9 @@ TEST_F(JournalTest, FoldersHoldingNoFoldersAreWatchedToo) {
 
     tree.text("new/wide/leaf1/y", "y");
     tree.file("new/empty/made/z", 10);  // a folder made in one that had none
-    const Replayed changes = replay(journal, later, tree.path());
+    Replayed changes = replay(journal, later, tree.path());
+    // "made" may be watched before "z" appears in it, so be listed too; it is a tree anyway.
+    changes.directories.erase(at("new/empty/made"));
     EXPECT_EQ(changes.directories, (std::set<std::string>{at("new/wide/leaf1"), at("new/empty")}));
     EXPECT_EQ(changes.trees, (std::set<std::string>{at("new/empty/made")}));
 
