@@ -181,6 +181,31 @@ private slots:
         QCOMPARE(rig.window.shown, window);
     }
 
+    // A returning tray user on a desktop with no tray still gets a way in: the window, once a
+    // tray had its time to come up (at log-in the panel may start after the program).
+    void returningTrayUserWithoutATray_data() {
+        QTest::addColumn<double>("trayAppearsAt");  // -1: never
+        QTest::addColumn<bool>("window");
+        QTest::addRow("no tray: the window") << -1.0 << true;
+        QTest::addRow("the tray comes up in time: nothing") << 1.0 << false;
+    }
+    void returningTrayUserWithoutATray() {
+        QFETCH(double, trayAppearsAt);
+        QFETCH(bool, window);
+        Rig rig{AppPresence::menuBar, true};
+        rig.tray.trayAvailable = false;
+        rig.launch();
+        if (trayAppearsAt >= 0) {
+            rig.advance(trayAppearsAt);
+            rig.tray.trayAvailable = true;
+        }
+        rig.advance(AppDelegate::trayWaitSeconds - 0.01 - std::max(trayAppearsAt, 0.0));
+        QVERIFY(!rig.panel.shown && !rig.window.shown);
+        rig.advance(0.01);
+        QCOMPARE(rig.window.shown, window);
+        QVERIFY(!rig.panel.shown);
+    }
+
     // Level x figure setting x reading x presence: what the icon and the badge get.
     void statusItemTable_data() {
         QTest::addColumn<qint64>("free");  // -1: no reading

@@ -57,8 +57,14 @@ void AppDelegate::launch() {
     updateStatusItem();
 
     Preferences* prefs = model->prefs();
-    if (!prefs->hasStarted() || prefs->presence() == AppPresence::dock)
+    if (!prefs->hasStarted() || prefs->presence() == AppPresence::dock) {
         after(firstShowDelaySeconds, [this] { showUI(); });
+    } else {
+        after(trayWaitSeconds, [this] {
+            if (parts_.model->prefs()->presence() == AppPresence::menuBar && !parts_.tray->available())
+                presentWindow();
+        });
+    }
 }
 
 void AppDelegate::preferencesPass() {

@@ -50,6 +50,9 @@ class AppDelegate final : public QObject {
 public:
     // The first showing waits this long after launch.
     static constexpr double firstShowDelaySeconds = 0.5;
+    // How long a returning tray user's launch waits for a tray to appear (at log-in the panel
+    // may come up after the program) before showing the window instead.
+    static constexpr double trayWaitSeconds = 3.0;
 
     explicit AppDelegate(ShellParts parts, QObject* parent = nullptr);
     ~AppDelegate() override;
@@ -57,7 +60,8 @@ public:
     // The launch sequence: wires the model's status callback, the preference observation and
     // the hosts' signals, starts the model (and the services), applies the presence, draws
     // the tray icon, and shows the user interface half a second later when the user never
-    // started or the presence is the window.
+    // started or the presence is the window. A returning tray user gets the window when no
+    // tray has appeared after trayWaitSeconds, so the program can always be reached.
     void launch();
 
     // Another launch asked for the program: shows the panel, or the window.
