@@ -158,6 +158,18 @@ Item {
             compare(Rig.model.navigation.tab, Tab.Overview)
         }
 
+        // Right-clicks the row and waits for its menu to show.
+        function openMenu(row) {
+            mouseClick(row, 60, row.height / 2, Qt.RightButton)
+            verify(row.menu !== null)
+            tryCompare(row.menu, "opened", true)
+        }
+
+        function closeMenu(row) {
+            row.menu.close()
+            tryCompare(row.menu, "opened", false)
+        }
+
         function entry(row, id) {
             for (let i = 0; i < row.menu.count; ++i) {
                 const item = row.menu.itemAt(i)
@@ -172,11 +184,36 @@ Item {
             return result
         }
 
+        Component {
+            id: freshRow
+            ItemRow {
+                model: Rig.model
+                width: 420
+                path: Rig.home + "/Movies/y.txt"
+                title: "y.txt"
+                canTrash: true
+            }
+        }
+
+        // A row makes its menu on the first right-click, inside itself, and keeps that one.
+        function test_menuIsMadeOnFirstOpenAndKept() {
+            const row = createTemporaryObject(freshRow, root, { y: 300 })
+            verify(row)
+            compare(row.menu, null)
+            openMenu(row)
+            const made = row.menu
+            compare(made.parent, row)
+            compare(titles(row), ["Show in File Manager", "Show in Folders", "Copy Path", "", "Move to Trash…"])
+            closeMenu(row)
+            openMenu(row)
+            compare(row.menu, made)
+            closeMenu(row)
+        }
+
         function test_menuCopiesTheLogicalPath() {
             const row = plain
             row.path = "/System/Volumes/Data/Users/a/x"
-            mouseClick(row, 60, row.height / 2, Qt.RightButton)
-            tryCompare(row.menu, "opened", true)
+            openMenu(row)
             mouseClick(entry(row, "copyPath"))
             compare(Rig.copied, "/Users/a/x")
             compare(row.menu.opened, false)
@@ -185,36 +222,51 @@ Item {
         }
 
         function test_menuEntriesInOrder() {
-            compare(titles(plain), ["Show in File Manager", "Show in Folders", "Copy Path", "", "Move to Trash…"])
-            compare(titles(chevron), ["Show in File Manager", "Show in Folders", "Copy Path"])
-            compare(titles(busy), ["Show in File Manager", "Show in Folders", "Copy Path", "", "Delete Permanently…"])
+            const expected = [
+                [plain, ["Show in File Manager", "Show in Folders", "Copy Path", "", "Move to Trash…"]],
+                [chevron, ["Show in File Manager", "Show in Folders", "Copy Path"]],
+                [busy, ["Show in File Manager", "Show in Folders", "Copy Path", "", "Delete Permanently…"]],
+            ]
+            for (const [row, wanted] of expected) {
+                openMenu(row)
+                compare(titles(row), wanted)
+                closeMenu(row)
+            }
             compare(entry(plain, "divider").enabled, false)
         }
 
         function test_showInFoldersOpensTheParentAndIsAbsentOnFolders() {
-            mouseClick(plain, 60, plain.height / 2, Qt.RightButton)
-            tryCompare(plain.menu, "opened", true)
+            openMenu(plain)
             mouseClick(entry(plain, "showInFolders"))
             compare(Rig.folderPathInModel(), Rig.home + "/Movies")
             compare(Rig.tabInModel(), "Folders")
             compare(entry(plain, "showInFolders"), null)
             compare(titles(plain), ["Show in File Manager", "Copy Path", "", "Move to Trash…"])
+            closeMenu(plain)
             Rig.model.navigation.tab = Tab.Files
+            openMenu(hidden)
             entry(hidden, "showInFolders").triggered()
             compare(Rig.folderPathInModel(), Rig.home + "/Movies")
             compare(Rig.tabInModel(), "Folders")
+            closeMenu(hidden)
         }
 
         function test_trashRuleInStripAndMenu() {
+            openMenu(plain)
             compare(entry(plain, "trash").text, "Move to Trash…")
+            closeMenu(plain)
             compare(child(plain, "trashButton").help, "Move to Trash…")
+            openMenu(busy)
             compare(entry(busy, "trash").text, "Delete Permanently…")
+            closeMenu(busy)
             compare(child(busy, "trashButton").help, "Delete permanently…")
             compare(child(busy, "trashButton").symbol, "trash.slash")
         }
 
         function test_deletePermanentlyAsksWithTheTexts() {
+            openMenu(busy)
             entry(busy, "trash").triggered()
+            closeMenu(busy)
             const card = Rig.model.cleanups.confirmation
             compare(card.active, true)
             compare(card.title, "Delete permanently?")

@@ -18,7 +18,7 @@ Item {
     Timer {
         interval: 1
         running: scene.variant === "menu" && scene.menuRow !== null
-        onTriggered: scene.menuRow.menu.popup(scene.menuRow, scene.menuRow.width - 220, scene.menuRow.height - 6)
+        onTriggered: scene.menuRow.openMenu(scene.menuRow.width - 220, scene.menuRow.height - 6)
     }
 
     ColumnLayout {

@@ -47,7 +47,8 @@ Item {
     property bool showsHoverState: false
 
     readonly property bool pointerInside: hover.hovered
-    readonly property alias menu: menu
+    // The context menu: null until it is first opened (see openMenu).
+    readonly property alias menu: made.menu
     readonly property var look: ItemRowRules.look(pointerInside, showsHoverState, isBusy, showsChevron)
     readonly property bool insideTrash: canTrash && ItemRowRules.insideTrash(path, model.homePath(".Trash"))
 
@@ -75,6 +76,23 @@ Item {
         else if (id === "trash") row.trash()
     }
 
+    // Opens the context menu at (x, y) in the row, or at the pointer without them. The menu is
+    // made on the first opening and kept: most rows are never right-clicked, and one made up
+    // front for every delegate cost about half of a list's first frame.
+    function openMenu(x, y) {
+        if (!made.menu)
+            made.menu = menuComponent.createObject(row)
+        if (x === undefined)
+            made.menu.popup()
+        else
+            made.menu.popup(row, x, y)
+    }
+
+    QtObject {
+        id: made
+        property RowMenu menu: null
+    }
+
     HoverHandler { id: hover }
 
     Rectangle {
@@ -88,7 +106,7 @@ Item {
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         onClicked: mouse => {
             if (mouse.button === Qt.RightButton)
-                menu.popup()
+                row.openMenu()
             else if (row.action)
                 row.action()
         }
@@ -234,23 +252,27 @@ Item {
         }
     }
 
-    // Built afresh from the entries each time they change: a menu's list does not lay out
-    // entries that appear or vanish in place.
-    RowMenu {
-        id: menu
-        objectName: "menu"
+    Component {
+        id: menuComponent
 
-        Instantiator {
-            model: ItemRowRules.menu(row.model.navigation.tab, row.canTrash, row.insideTrash)
-            delegate: RowMenuItem {
-                required property var modelData
-                objectName: "menu." + modelData.id
-                text: modelData.title
-                divider: modelData.id === "divider"
-                onTriggered: row.perform(modelData.id)
+        // Built afresh from the entries each time they change: a menu's list does not lay out
+        // entries that appear or vanish in place.
+        RowMenu {
+            id: menu
+            objectName: "menu"
+
+            Instantiator {
+                model: ItemRowRules.menu(row.model.navigation.tab, row.canTrash, row.insideTrash)
+                delegate: RowMenuItem {
+                    required property var modelData
+                    objectName: "menu." + modelData.id
+                    text: modelData.title
+                    divider: modelData.id === "divider"
+                    onTriggered: row.perform(modelData.id)
+                }
+                onObjectAdded: (index, object) => menu.insertItem(index, object)
+                onObjectRemoved: (index, object) => menu.removeItem(object)
             }
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
         }
     }
 }
