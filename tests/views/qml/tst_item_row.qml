@@ -240,9 +240,9 @@ Item {
             mouseClick(entry(plain, "showInFolders"))
             compare(Rig.folderPathInModel(), Rig.home + "/Movies")
             compare(Rig.tabInModel(), "Folders")
+            tryCompare(plain.menu, "visible", false)  // a choice closes the menu, whatever it did
             compare(entry(plain, "showInFolders"), null)
             compare(titles(plain), ["Show in File Manager", "Copy Path", "", "Move to Trash…"])
-            closeMenu(plain)
             Rig.model.navigation.tab = Tab.Files
             openMenu(hidden)
             entry(hidden, "showInFolders").triggered()

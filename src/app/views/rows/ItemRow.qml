@@ -268,7 +268,12 @@ Item {
                     objectName: "menu." + modelData.id
                     text: modelData.title
                     divider: modelData.id === "divider"
-                    onTriggered: row.perform(modelData.id)
+                    // Closed first: an action that changes the tab rebuilds the entries, and
+                    // the menu's own close after a choice never comes for a removed one.
+                    onTriggered: {
+                        menu.dismiss()
+                        row.perform(modelData.id)
+                    }
                 }
                 onObjectAdded: (index, object) => menu.insertItem(index, object)
                 onObjectRemoved: (index, object) => menu.removeItem(object)
