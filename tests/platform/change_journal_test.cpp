@@ -199,7 +199,12 @@ TEST_F(JournalTest, AFolderThatCannotBeListedForWantOfDescriptorsIsATree) {
     });
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, at("new") + ";");
+    // "deeper" may have been met on its own, and be a tree too: below "new", that changes nothing.
+    ASSERT_TRUE(run.output.starts_with(at("new") + ";")) << run.output;
+    for (size_t from = 0, end; (end = run.output.find(';', from)) != std::string::npos; from = end + 1) {
+        const std::string path = run.output.substr(from, end - from);
+        EXPECT_TRUE(path == at("new") || path.starts_with(at("new/"))) << path;
+    }
 }
 
 TEST_F(JournalTest, SwappedFoldersAreTreesToReadWhole) {
