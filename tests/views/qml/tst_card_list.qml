@@ -39,11 +39,14 @@ Item {
         return shown
     }
     function findCell(i) {
-        // The card's stack holds the cells after the repeater.
+        // The card's stack holds the cells after the repeater, each a folding column around
+        // the divider and the row.
         const stack = list.children[1]
         const cells = []
-        for (let j = 0; j < stack.children.length; ++j)
-            if (stack.children[j].children.length === 2) cells.push(stack.children[j])
+        for (let j = 0; j < stack.children.length; ++j) {
+            const column = stack.children[j].children[0]
+            if (column && column.children.length === 2) cells.push(column)
+        }
         return cells[i]
     }
 

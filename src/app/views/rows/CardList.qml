@@ -6,23 +6,26 @@ import Marrowfen
 // after the last). Callers pass `model` (a list model or an array) and `row`, a Component
 // that builds one row; inside it `entry` is the item (its roles by name, `entry.modelData`
 // for an array) and `index` its position. An empty list is an empty card: callers show a
-// Placeholder instead.
+// Placeholder instead. Rows from `foldsFrom` on, with their dividers, take only `unfolded`
+// (0 to 1) of their room, as an Unfold's share gives it: the rows a toggle adds and takes away.
 Card {
     id: list
 
     property alias model: rows.model
     property Component row
     readonly property alias count: rows.count
+    property int foldsFrom: 0
+    property real unfolded: 1
 
     Repeater {
         id: rows
-        delegate: ColumnLayout {
+        delegate: FoldingColumn {
             id: cell
             required property int index
             required property var model
 
             Layout.fillWidth: true
-            spacing: 0
+            share: cell.index >= list.foldsFrom ? list.unfolded : 1
 
             RowDivider {
                 objectName: "divider"
