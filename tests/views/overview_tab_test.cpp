@@ -9,6 +9,7 @@
 #include <QQuickView>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/model/confirmation_card.h"
@@ -36,9 +37,12 @@ Snapshot scan(Node root, double date, int64_t free) {
 }
 
 // `grown` folders of `each` bytes that only the newest scan has, so growth has that many rows.
+// The first takes 10 GB more, most of the home folder's growth, so that the home folder gives
+// way to its children in the list.
 std::vector<Node> newFolders(int grown, int64_t each) {
     std::vector<Node> out;
-    for (int i = 0; i < grown; ++i) out.push_back(folder("new" + std::to_string(i), {file("data.bin", each)}));
+    for (int i = 0; i < grown; ++i)
+        out.push_back(folder("new" + std::to_string(i), {file("data.bin", i == 0 ? each + 10 * GB : each)}));
     return out;
 }
 
@@ -126,6 +130,43 @@ public:
         QTest::mouseClick(&view_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
     void click(const QString& name) { click(item(name)); }
+    void hide() {
+        view_.hide();
+        QCoreApplication::processEvents();
+    }
+    void show() {
+        view_.show();
+        if (!QTest::qWaitForWindowExposed(&view_)) qFatal("window not shown");
+    }
+    // Where the item's top and bottom edges are in the view.
+    static qreal top(const QQuickItem* item) { return item->mapToScene(QPointF()).y(); }
+    static qreal bottom(const QQuickItem* item) { return item->mapToScene(QPointF(0, item->height())).y(); }
+    // Whether the row is drawn whole: no ancestor fades it or cuts part of it off.
+    static bool whole(const QQuickItem* row) {
+        if (!isShown(row) || row->height() <= 0) return false;
+        for (const QQuickItem* up = row->parentItem(); up; up = up->parentItem()) {
+            if (up->opacity() < 1) return false;
+            const qreal y = row->mapToItem(up, QPointF()).y();
+            if (up->clip() && (y < 0 || y + row->height() > up->height() + 0.5)) return false;
+        }
+        return true;
+    }
+    bool allWhole(const QString& name) const {
+        const QList<QQuickItem*> found = rows(name);
+        return !found.isEmpty() && std::all_of(found.begin(), found.end(), whole);
+    }
+    // The animations of the view that run now.
+    QStringList running() const {
+        QStringList names;
+        for (QObject* object : root()->findChildren<QObject*>()) {
+            bool animation = false;
+            for (const QMetaObject* m = object->metaObject(); m; m = m->superClass())
+                animation = animation || QByteArray(m->className()) == "QQuickAbstractAnimation";
+            if (animation && object->property("running").toBool())
+                names.append(QString::fromLatin1(object->metaObject()->className()));
+        }
+        return names;
+    }
 
 private:
     static bool isShown(const QQuickItem* item) { return item->isVisible() && item->width() > 0; }
@@ -236,16 +277,18 @@ private slots:
 
     void expandButton_data() {
         QTest::addColumn<int>("extra");  // growth rows besides Videos (and the projects' growth)
-        QTest::newRow("few") << 0;
-        QTest::newRow("many") << 8;
+        QTest::addColumn<int>("count");  // the growth list's length
+        QTest::newRow("few") << 0 << 2;
+        QTest::newRow("many") << 8 << 10;
     }
     void expandButton() {
         QFETCH(int, extra);
+        QFETCH(int, count);
         Fixture f = fixture(false, extra);
         AppModel& m = *f.harness->model;
         TabView tab(engine_, m);
         QTRY_VERIFY(tab.shows("growthList"));
-        const int count = m.lists()->growth()->count();
+        QCOMPARE(m.lists()->growth()->count(), count);
         if (count < 6) {
             QCOMPARE(tab.rows("growthRow").size(), count);
             QVERIFY(!tab.shows("expandButton"));
@@ -254,12 +297,28 @@ private slots:
         QCOMPARE(count, 10);  // the model's limit
         QCOMPARE(tab.rows("growthRow").size(), 5);
         QVERIFY(tab.shows("expandButton"));
-        QCOMPARE(tab.item("expandButton")->property("contentItem").value<QQuickItem*>()->property("text").toString(),
+        QQuickItem* button = tab.item("expandButton");
+        QCOMPARE(button->property("contentItem").value<QQuickItem*>()->property("text").toString(),
                  QStringLiteral("Show all 10"));
-        tab.click("expandButton");
-        QTRY_COMPARE(tab.rows("growthRow").size(), 10);
-        QCOMPARE(tab.item("expandButton")->property("contentItem").value<QQuickItem*>()->property("text").toString(),
+        const qreal folded = TabView::top(button);
+        tab.click(button);
+        QCOMPARE(button->property("contentItem").value<QQuickItem*>()->property("text").toString(),
                  QStringLiteral("Show less"));
+        // The five rows fold in: they end drawn whole, and the list ends at the last of them.
+        QTRY_COMPARE(tab.rows("growthRow").size(), 10);
+        QTRY_VERIFY(tab.allWhole("growthRow"));
+        QTRY_COMPARE(TabView::top(button), TabView::bottom(tab.rows("growthRow").back()) + 10);
+
+        // Folding them away again gives the list back its first height; a window that hides
+        // halfway lands the fold at once instead of animating unseen.
+        tab.click(button);
+        tab.hide();
+        QCOMPARE(tab.running(), QStringList());
+        tab.show();
+        QCOMPARE(tab.running(), QStringList());
+        QTRY_COMPARE(tab.rows("growthRow").size(), 5);
+        QTRY_COMPARE(TabView::top(button), folded);
+        QVERIFY(tab.allWhole("growthRow"));
     }
 
     // A snapshot with two dependency folders and a Trash of `trashBytes`.

@@ -35,13 +35,23 @@ ColumnLayout {
         historyRevision
         return snapshots.history.count > 0 ? snapshots.history.get(0).date : new Date(NaN)
     }
+    // Every row, and how many of them show while collapsed: the rest fold in and out.
     readonly property var rows: {
         growthRevision
-        return OverviewRules.growthRows(model.lists.growth, showAll)
+        return OverviewRules.growthRows(model.lists.growth, true)
+    }
+    readonly property int collapsedCount: {
+        growthRevision
+        return OverviewRules.growthRows(model.lists.growth, false).length
     }
 
     Layout.fillWidth: true
     spacing: 10
+
+    Unfold {
+        id: unfold
+        open: section.showAll
+    }
 
     RowLayout {
         Layout.fillWidth: true
@@ -124,6 +134,8 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: section.state.showsRows
         model: section.rows
+        foldsFrom: section.collapsedCount
+        unfolded: unfold.share
         row: Component {
             ItemRow {
                 // The entry is gone for a moment while the rows are replaced.
