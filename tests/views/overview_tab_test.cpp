@@ -348,12 +348,21 @@ private slots:
         // The group expands to its locations and stays expanded when the list is rebuilt.
         const QString header = QStringLiteral("node_modules (2)");
         QVERIFY2(tab.titles("suggestionRow").contains(header), qPrintable(tab.titles("suggestionRow").join(", ")));
-        tab.click(tab.rows("suggestionRow")[int(tab.titles("suggestionRow").indexOf(header))]);
+        const qreal folded = tab.item("suggestionList")->height();
+        auto headerRow = [&] { return tab.rows("suggestionRow")[int(tab.titles("suggestionRow").indexOf(header))]; };
+        tab.click(headerRow());
         QTRY_VERIFY(tab.titles("suggestionRow").contains("~/Projects/a"));
         QVERIFY(tab.titles("suggestionRow").contains("~/Projects/b"));
+        QTRY_VERIFY(tab.allWhole("suggestionRow"));
         m.snapshots()->applyEdit(h.home, [](Snapshot&) { return true; });
         testing::settle();
         QVERIFY(tab.titles("suggestionRow").contains("~/Projects/a"));
+        QVERIFY(tab.allWhole("suggestionRow"));
+        // Collapsed, the locations fold away and the list takes its first height again.
+        tab.click(headerRow());
+        QTRY_VERIFY(!tab.titles("suggestionRow").contains("~/Projects/a"));
+        QVERIFY(!tab.titles("suggestionRow").contains("~/Projects/b"));
+        QTRY_COMPARE(tab.item("suggestionList")->height(), folded);
 
         if (card) {
             QVERIFY(!tab.titles("suggestionRow").contains("Trash"));

@@ -6,7 +6,8 @@ import Marrowfen
 // One clean-up suggestion: a single row that opens its folder (the Trash's row also empties
 // it), or a group's header that expands to indented rows of its first 30 locations. Which
 // groups are expanded lives in `expansion`, by suggestion id, so a group stays open when the
-// list is rebuilt.
+// list is rebuilt. The location rows fold in and out; while they fold away they are still
+// laid out as if the group were open.
 ColumnLayout {
     id: suggestion
 
@@ -15,21 +16,29 @@ ColumnLayout {
     required property string suggestionId
     required property SuggestionExpansion expansion
 
-    readonly property var rows: OverviewRules.suggestionRows(model.lists.suggestions, row, expansion.ids,
+    readonly property bool expanded: expansion.ids.indexOf(suggestionId) >= 0
+    readonly property var rows: OverviewRules.suggestionRows(model.lists.suggestions, row,
+                                                             unfold.live ? expansion.ids.concat([suggestionId])
+                                                                         : expansion.ids,
                                                              model.cleanups.runningCleanups)
 
     Layout.fillWidth: true
     spacing: 0
 
+    Unfold {
+        id: unfold
+        open: suggestion.expanded
+    }
+
     Repeater {
         model: suggestion.rows
-        delegate: ColumnLayout {
+        delegate: FoldingColumn {
             id: cell
             required property var modelData
             readonly property bool isLocation: modelData.kind === "location"
 
             Layout.fillWidth: true
-            spacing: 0
+            share: cell.isLocation ? unfold.share : 1
 
             RowDivider {
                 Layout.fillWidth: true
