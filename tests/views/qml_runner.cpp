@@ -262,11 +262,12 @@ public:
     Q_INVOKABLE void showHuggingFace(const QString& repo, const QString& kind, const QString& path, qint64 size) {
         model()->lists()->huggingFace()->assign({{repo.toStdString(), kind.toStdString(), path.toStdString(), size}});
     }
-    // `active` worktrees used just now and one stale one, each of `size` bytes.
-    Q_INVOKABLE void showWorktrees(int active, qint64 size) {
+    // `active` worktrees used just now (w1, w2...) and, `withStale`, a stale one (w0), each of
+    // `size` bytes.
+    Q_INVOKABLE void showWorktrees(int active, qint64 size, bool withStale = true) {
         std::vector<marrowfen::GitWorktree> list;
         const double now = double(QDateTime::currentSecsSinceEpoch());
-        for (int i = 0; i <= active; ++i) {
+        for (int i = withStale ? 0 : 1; i <= active; ++i) {
             marrowfen::GitWorktree w;
             w.path = harness_.home + "/Projects/w" + std::to_string(i);
             w.size = size;

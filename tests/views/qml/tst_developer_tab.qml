@@ -31,6 +31,14 @@ TestCase {
         return tab
     }
 
+    // The same, drawn: in the window's own content item, since the test itself is not drawn.
+    function selectShownTab() {
+        Rig.advanceClock(121)
+        const tab = createTemporaryObject(tabComponent, test.Window.window.contentItem, {model: test.model})
+        Rig.settle()
+        return tab
+    }
+
     function test_dockerAnswers_data() {
         return [
             {tag: "client without an engine reads as not running",
@@ -122,5 +130,51 @@ TestCase {
         const toggle = find(tab, "worktreeToggle")
         compare(toggle.contentItem.text, data.label)
         verify(find(tab, "worktree:" + Rig.home + "/Projects/w0") !== null)
+    }
+
+    // Whether the item is drawn whole: shown, and no ancestor fades it or cuts part of it off.
+    function drawnWhole(item) {
+        if (!item || !item.visible || item.height <= 0)
+            return false
+        for (let up = item.parent; up; up = up.parent) {
+            const y = item.mapToItem(up, 0, 0).y
+            if (up.opacity < 1 || (up.clip && (y < 0 || y + item.height > up.height + 0.5)))
+                return false
+        }
+        return true
+    }
+
+    // The active worktrees fold in under the stale one, or with the card itself when there is
+    // none: once shown they are drawn whole, and folded away they leave the section as it was.
+    function test_worktreeToggleFoldsTheActiveOnes_data() {
+        return [
+            {tag: "under a stale one", stale: true},
+            {tag: "without a stale one", stale: false},
+        ]
+    }
+
+    function test_worktreeToggleFoldsTheActiveOnes(data) {
+        Rig.showWorktrees(2, 310000000, data.stale)
+        const tab = selectShownTab()
+        const toggle = find(tab, "worktreeToggle")
+        const status = find(tab, "worktreesStatus")
+        const active = [find(tab, "worktree:" + Rig.home + "/Projects/w1"),
+                        find(tab, "worktree:" + Rig.home + "/Projects/w2")]
+        // Folded, the toggle sits the section's spacing below the stale row or the status line.
+        const above = data.stale ? find(tab, "worktree:" + Rig.home + "/Projects/w0") : status
+        const gap = (item) => toggle.mapToItem(tab, 0, 0).y - item.mapToItem(tab, 0, item.height).y
+        tryVerify(() => Math.abs(gap(above) - 10) < 0.5)
+        verify(!active[0].visible && !active[1].visible)
+
+        mouseClick(toggle)
+        compare(toggle.contentItem.text, "Hide active worktrees")
+        tryVerify(() => drawnWhole(active[0]) && drawnWhole(active[1]))
+        compare(status.visible, false)
+        tryVerify(() => Math.abs(gap(active[1]) - 10) < 0.5)
+
+        mouseClick(toggle)
+        tryVerify(() => !active[0].visible && !active[1].visible)
+        compare(status.visible, !data.stale)
+        tryVerify(() => Math.abs(gap(above) - 10) < 0.5)
     }
 }

@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import QuenbyTheme
 import Marrowfen
 
-// Linked git worktrees nobody used for a month; the active ones behind a toggle.
+// Linked git worktrees nobody used for a month; the active ones behind a toggle, folding in
+// and out under the stale ones. `rows` is what shows by the toggle, for the texts; the card
+// lays out every worktree (`allRows`) so that the active ones can fold.
 ColumnLayout {
     id: section
 
@@ -26,6 +28,16 @@ ColumnLayout {
         worktrees: section.model.lists.worktrees
         now: section.now
     }
+    WorktreeRows {
+        id: allRows
+        worktrees: section.model.lists.worktrees
+        now: section.now
+        showAll: true
+    }
+    Unfold {
+        id: unfold
+        open: rows.showAll
+    }
 
     SectionHeader {
         title: qsTr("Stale Git worktrees")
@@ -41,11 +53,14 @@ ColumnLayout {
     }
 
     Card {
-        visible: rows.count > 0
+        // With no stale row the whole card comes and goes with the active ones.
+        readonly property bool hasStale: allRows.count > allRows.activeCount
+        visible: hasStale || (allRows.count > 0 && unfold.share > 0)
+        opacity: hasStale ? 1 : unfold.share
         Layout.fillWidth: true
         Repeater {
-            model: rows
-            delegate: ColumnLayout {
+            model: allRows
+            delegate: FoldingColumn {
                 id: entry
                 required property int index
                 required property string path
@@ -53,7 +68,7 @@ ColumnLayout {
                 required property var size
                 required property string subtitle
                 required property bool stale
-                spacing: 0
+                share: entry.stale ? 1 : unfold.share
                 Layout.fillWidth: true
                 RowDivider { visible: entry.index > 0; Layout.fillWidth: true }
                 ItemRow {
