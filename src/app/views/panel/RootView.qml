@@ -21,6 +21,8 @@ Rectangle {
 
     // 0 shows the main page, 1 the settings page; between them while sliding.
     property real swap: 0
+    // The settings page is made on its first showing and then kept: most sessions never open it.
+    property bool settingsMade: false
 
     implicitWidth: 460
     implicitHeight: 700
@@ -29,6 +31,8 @@ Rectangle {
 
     function placePages(slides) {
         const to = root.model.navigation.showingSettings ? 1 : 0
+        if (to === 1)
+            root.settingsMade = true
         slide.stop()
         if (slides && root.shown) {
             slide.to = to
@@ -68,13 +72,14 @@ Rectangle {
             shown: root.shown
         }
 
-        SettingsView {
+        Loader {
             objectName: "settingsPage"
             x: (1 - root.swap) * pages.width
             width: pages.width
             height: pages.height
             visible: root.swap > 0
-            model: root.model
+            active: root.settingsMade
+            sourceComponent: SettingsView { model: root.model }
         }
     }
 
