@@ -19,7 +19,8 @@ Item {
             row: Component {
                 Text {
                     objectName: "row"
-                    text: entry.modelData + " " + index
+                    // The entry is gone for a moment while the rows are replaced.
+                    text: (entry ? entry.modelData : "") + " " + index
                     textFormat: Text.PlainText
                 }
             }
