@@ -6,7 +6,7 @@
 #include <QJsonParseError>
 
 #include "services/service_http.h"
-#include "services/version_compare.h"
+#include "app/model/version_compare.h"
 
 namespace marrowfen::services {
 namespace {

@@ -3,7 +3,6 @@
 #include <sys/utsname.h>
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace marrowfen::services::SystemInfo {
@@ -21,15 +20,9 @@ QString unquote(QString value) {
 QString osVersion(const QString& osRelease) {
     for (const QString& line : osRelease.split(u'\n')) {
         if (!line.startsWith(QLatin1String("VERSION_ID="))) continue;
-        const QString value = unquote(line.sliced(11));
-        static const QRegularExpression number(QStringLiteral("^(\\d+)(?:\\.(\\d+))?"));
-        const auto match = number.match(value);
-        if (!match.hasMatch()) return {};
-        bool okMajor = false, okMinor = true;
-        const qulonglong major = match.captured(1).toULongLong(&okMajor);
-        const qulonglong minor = match.hasCaptured(2) ? match.captured(2).toULongLong(&okMinor) : 0;
-        if (!okMajor || !okMinor) return {};
-        return QStringLiteral("%1.%2").arg(major).arg(minor);
+        // The text as written, so "22.04" keeps its zero; only a patch field and beyond go.
+        const QStringList fields = unquote(line.sliced(11)).split(u'.');
+        return fields.mid(0, 2).join(u'.');
     }
     return {};
 }

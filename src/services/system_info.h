@@ -7,8 +7,8 @@ namespace marrowfen::services {
 // What the usage event says about the machine.
 namespace SystemInfo {
 
-// os-release's VERSION_ID as "major.minor" in decimal ("12" gives "12.0", "22.04" gives
-// "22.4", "15.1.1" gives "15.1"); empty when there is no numeric VERSION_ID.
+// os-release's VERSION_ID text cut to its first two dot-separated fields, as written ("22.04"
+// stays "22.04", "12" stays "12", "15.1.1" gives "15.1"); empty when there is no VERSION_ID.
 QString osVersion(const QString& osRelease);
 
 // The running system's os-release (/etc/os-release, else /usr/lib/os-release), read afresh.

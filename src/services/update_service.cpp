@@ -10,7 +10,7 @@
 #include "app/model/clock.h"
 #include "platform/desktop/notifications.h"
 #include "platform/user_defaults.h"
-#include "services/version_compare.h"
+#include "app/model/version_compare.h"
 
 namespace marrowfen::services {
 

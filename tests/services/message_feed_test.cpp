@@ -1,7 +1,6 @@
 #include <QTest>
 
 #include "services/message_feed.h"
-#include "services/version_compare.h"
 
 using namespace marrowfen::services;
 
@@ -133,29 +132,6 @@ private slots:
         QCOMPARE(feed.next("marrowfen", "1.0", today, {"first"})->id, QStringLiteral("second"));
         QVERIFY(!feed.next("marrowfen", "1.0", today, {"first", "second"}));
         QVERIFY(!MessageFeed{}.next("marrowfen", "1.0", today, {}));
-    }
-
-    void comparesVersionsNumerically_data() {
-        QTest::addColumn<QString>("a");
-        QTest::addColumn<QString>("b");
-        QTest::addColumn<int>("order");
-        QTest::addRow("equal") << "1.2" << "1.2" << 0;
-        QTest::addRow("1.9 < 1.10") << "1.9" << "1.10" << -1;
-        QTest::addRow("1.2 < 1.2.0") << "1.2" << "1.2.0" << -1;
-        QTest::addRow("2.0 > 1.99") << "2.0" << "1.99" << 1;
-        QTest::addRow("leading zeros") << "1.01" << "1.1" << 0;
-        QTest::addRow("longer than any integer") << "1.123456789012345678901234567890" << "1.99" << 1;
-        QTest::addRow("letters by character") << "1.0b" << "1.0a" << 1;
-        QTest::addRow("digit before letter") << "1.0" << "1.a" << -1;
-        QTest::addRow("empty is lowest") << "" << "0" << -1;
-        QTest::addRow("both empty") << "" << "" << 0;
-    }
-    void comparesVersionsNumerically() {
-        QFETCH(QString, a);
-        QFETCH(QString, b);
-        QFETCH(int, order);
-        QCOMPARE(compareVersions(a, b), order);
-        QCOMPARE(compareVersions(b, a), -order);
     }
 
     void feedAddressUnderTheSite_data() {

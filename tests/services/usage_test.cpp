@@ -208,12 +208,13 @@ private slots:
     void osVersionFromOsRelease_data() {
         QTest::addColumn<QString>("osRelease");
         QTest::addColumn<QString>("version");
-        QTest::addRow("Debian 12") << "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nVERSION_ID=\"12\"\n" << "12.0";
-        QTest::addRow("Ubuntu 22.04") << "NAME=Ubuntu\nVERSION_ID=\"22.04\"\n" << "22.4";
+        QTest::addRow("Debian 12") << "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nVERSION_ID=\"12\"\n" << "12";
+        QTest::addRow("Ubuntu 22.04") << "NAME=Ubuntu\nVERSION_ID=\"22.04\"\n" << "22.04";
         QTest::addRow("patch left out") << "VERSION_ID=15.1.1\n" << "15.1";
-        QTest::addRow("single quotes") << "VERSION_ID='39'\n" << "39.0";
+        QTest::addRow("single quotes") << "VERSION_ID='39'\n" << "39";
         QTest::addRow("no VERSION_ID (rolling)") << "NAME=Arch\nBUILD_ID=rolling\n" << "";
-        QTest::addRow("not a number") << "VERSION_ID=\"testing\"\n" << "";
+        QTest::addRow("leading zero kept") << "VERSION_ID=\"8.06.2\"\n" << "8.06";
+        QTest::addRow("not a number, as written") << "VERSION_ID=\"testing\"\n" << "testing";
         QTest::addRow("VERSION_ID_LIKE is not it") << "VERSION_ID_LIKE=9\n" << "";
         QTest::addRow("empty file") << "" << "";
     }

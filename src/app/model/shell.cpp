@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/model/version_compare.h"
 #include "platform/home_locations.h"
 #include "platform/process_spawn.h"
 #include "platform/utf8.h"
@@ -20,33 +21,6 @@ extern char** environ;
 namespace marrowfen {
 
 namespace {
-
-// "Runs of digits compare by their value": 20.11.1 after 9.11.2, before 22.3.0.
-int numericCompare(const QString& a, const QString& b) {
-    qsizetype i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i].isDigit() && b[j].isDigit()) {
-            qsizetype ie = i, je = j;
-            while (ie < a.size() && a[ie].isDigit()) ++ie;
-            while (je < b.size() && b[je].isDigit()) ++je;
-            qsizetype is = i, js = j;
-            while (is < ie - 1 && a[is] == u'0') ++is;
-            while (js < je - 1 && b[js] == u'0') ++js;
-            if (ie - is != je - js) return ie - is < je - js ? -1 : 1;
-            if (const int c = QStringView(a).mid(is, ie - is).compare(QStringView(b).mid(js, je - js)); c != 0)
-                return c < 0 ? -1 : 1;
-            i = ie;
-            j = je;
-            continue;
-        }
-        if (a[i] != b[j]) return a[i] < b[j] ? -1 : 1;
-        ++i;
-        ++j;
-    }
-    if (i < a.size()) return 1;
-    if (j < b.size()) return -1;
-    return 0;
-}
 
 QString trimSpacesAndTabs(const QString& s) {
     qsizetype start = 0, end = s.size();
@@ -121,7 +95,7 @@ QStringList Shell::buildSearchPath(const QString& home, const QString& pathsFile
     if (nvmDir.exists()) {
         QStringList versions = nvmDir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         std::stable_sort(versions.begin(), versions.end(),
-                         [](const QString& a, const QString& b) { return numericCompare(a, b) > 0; });
+                         [](const QString& a, const QString& b) { return compareVersions(a, b) > 0; });
         for (const QString& v : versions) list << nvm + "/" + v + "/bin";
     }
 

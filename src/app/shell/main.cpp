@@ -4,17 +4,14 @@
 #include <QApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "app/model/app_model.h"
 #include "app/model/bundle_info.h"
 #include "app/model/preferences.h"
 #include "app/shell/shell_app.h"
+#include "app/shell/signal_quit.h"
 #include "core/migration.h"
 #include "platform/desktop/single_instance.h"
 #include "platform/home_locations.h"
@@ -22,30 +19,6 @@
 #include "services/app_services.h"
 
 using namespace marrowfen;
-
-namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char c = 1;
-    [[maybe_unused]] auto n = ::write(signalPipe[1], &c, 1);
-}
-
-// Ctrl+C and SIGTERM quit from the event loop, so everything is torn down in order.
-void quitOnSignals(QCoreApplication& app) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // The views need no shader: the software scene graph draws them, first frame included, in
@@ -81,7 +54,7 @@ int main(int argc, char** argv) {
         const auto migration = Migration::fromLoftmere(*defaults, &former, Platform::dataHome(home));
         if (migration.error) std::fprintf(stderr, "Marrowfen: %s\n", migration.error->c_str());
     }
-    quitOnSignals(app);
+    SignalQuit quitOnSignals(app);
 
     // The services come first: the model takes the update service they provide when it is made.
     services::AppServices appServices(services::AppServices::Context::standard());

@@ -1,6 +1,6 @@
-#include "services/version_compare.h"
+#include "app/model/version_compare.h"
 
-namespace marrowfen::services {
+namespace marrowfen {
 namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -38,4 +38,4 @@ int compareVersions(QStringView a, QStringView b) {
     return 0;
 }
 
-}  // namespace marrowfen::services
+}  // namespace marrowfen
