@@ -10,6 +10,8 @@ namespace R = marrowfen::ItemRowRules;
 
 Q_DECLARE_METATYPE(std::optional<bool>)
 
+Q_DECLARE_METATYPE(std::optional<QDateTime>)
+
 class ItemRowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -160,8 +162,6 @@ private slots:
         QTEST(LargeFiles::subtitle(path, modified, now, QStringLiteral("/home/a")), "subtitle");
     }
 };
-
-Q_DECLARE_METATYPE(std::optional<QDateTime>)
 
 QTEST_GUILESS_MAIN(ItemRowTest)
 #include "item_row_test.moc"

@@ -21,6 +21,8 @@ AppMessage message(QString id) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(marrowfen::services::AppMessage)
+
 class MessageFeedTest : public QObject {
     Q_OBJECT
 private slots:
@@ -172,8 +174,6 @@ private slots:
         QCOMPARE(AppMessage::linkOffered(QUrl(url)), offered);
     }
 };
-
-Q_DECLARE_METATYPE(marrowfen::services::AppMessage)
 
 QTEST_GUILESS_MAIN(MessageFeedTest)
 #include "message_feed_test.moc"

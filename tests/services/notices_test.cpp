@@ -45,6 +45,9 @@ struct Fixture {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(marrowfen::testing::LocalHttpServer::Response)
+Q_DECLARE_METATYPE(marrowfen::services::Notices::Notice)
+
 class NoticesTest : public QObject {
     Q_OBJECT
 private slots:
@@ -348,9 +351,6 @@ private slots:
         tzset();
     }
 };
-
-Q_DECLARE_METATYPE(marrowfen::testing::LocalHttpServer::Response)
-Q_DECLARE_METATYPE(marrowfen::services::Notices::Notice)
 
 QTEST_GUILESS_MAIN(NoticesTest)
 #include "notices_test.moc"
