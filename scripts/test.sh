@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors and runs every test
-# headless; then builds the core alone under AddressSanitizer and UBSan and runs its tests.
+# Installs what is missing, checks the user texts for the other platform's words, builds
+# everything with warnings as errors and runs every test headless; then builds the core alone under AddressSanitizer and UBSan and runs its tests.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 jobs=$(nproc)
+
+# User texts are string literals in the sources: none may name a thing a Linux desktop lacks.
+# Comment lines are skipped; the stored preference values ("menuBar", "dock") do not match.
+foreign='menu bar|Menu bar|\bDock\b|Finder|macOS|\bMac\b|Macintosh|Full Disk Access|System Settings|System Preferences|Xcode|\biOS\b|[Ss]imulators?\b|OrbStack|Spotlight|Time Machine|Launchpad|iCloud|Keychain|App Store|Applications folder'
+if grep -rnP --include='*.qml' --include='*.cpp' --include='*.h' --include='*.js' \
+    "\"[^\"\\n]*(?:$foreign)[^\"\\n]*\"" "$here/src/app" "$here/src/services" "$here/src/kit" \
+    | grep -vP '^[^:]+:\d+:\s*(//|\*)'; then
+  echo "User texts above name things of another platform; use the Linux desktop's words." >&2
+  exit 1
+fi
 
 export QT_QPA_PLATFORM=offscreen
 cmake -S "$here" -B "$here/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARROWFEN_WERROR=ON

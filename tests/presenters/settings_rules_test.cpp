@@ -52,7 +52,8 @@ private slots:
         QCOMPARE(hours, (QList<qint64>{3, 6, 12, 24}));
         const auto presences = SettingsRules::presenceEntries();
         QCOMPARE(presences.size(), 2);
-        QCOMPARE(presences[0].text, QStringLiteral("Menu bar"));
+        QCOMPARE(presences[0].text, QStringLiteral("Tray"));
+        QCOMPARE(presences[1].text, QStringLiteral("Window"));
         QCOMPARE(presences[1].value, qint64(AppPresence::dock));
     }
 
@@ -62,7 +63,7 @@ private slots:
         QTest::addRow("tray") << AppPresence::menuBar
                               << QList<GeneralRow>{GeneralRow::presence, GeneralRow::freeSpace,
                                                    GeneralRow::openAtLogin, GeneralRow::shareUsage};
-        QTest::addRow("dock") << AppPresence::dock
+        QTest::addRow("window") << AppPresence::dock
                               << QList<GeneralRow>{GeneralRow::presence, GeneralRow::openAtLogin,
                                                    GeneralRow::shareUsage};
     }
@@ -72,6 +73,9 @@ private slots:
     }
 
     void texts() {
+        QCOMPARE(SettingsRules::warningFootnote(),
+                 QStringLiteral("Orange in the tray below this level, red at half. You also get a notification."));
+        QCOMPARE(SettingsRules::freeSpaceTitle(), QStringLiteral("Show free space on the tray icon"));
         QCOMPARE(SettingsRules::scanFootnote(), QStringLiteral("Runs quietly in the background while your computer is idle."));
         QVERIFY(SettingsRules::usageFootnote().contains(QStringLiteral("your system version")));
         QCOMPARE(SettingsRules::loginFailure(),

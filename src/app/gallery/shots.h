@@ -63,7 +63,7 @@ inline constexpr Shot shots[] = {
     {"DeveloperTab", "docker-failed", 460, 360, Fixture::fresh, 45'000'000'000, ToolScene::failed},
     {"DeveloperTab", "docker-not-installed", 460, 360, Fixture::fresh, 45'000'000'000, ToolScene::none},
     {"Settings", "tray", 460, 900, Fixture::staged},
-    {"Settings", "dock", 460, 900, Fixture::staged},
+    {"Settings", "window", 460, 900, Fixture::staged},
     {"Folders", "root", 460, 560, Fixture::scanned},
     {"Folders", "folder", 460, 560, Fixture::scanned},
     {"Folders", "hovered", 460, 560, Fixture::scanned},

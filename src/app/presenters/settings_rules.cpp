@@ -27,8 +27,8 @@ QList<Entry> scopeEntries() {
 }
 
 QList<Entry> presenceEntries() {
-    return {{int64_t(AppPresence::menuBar), QStringLiteral("Menu bar")},
-            {int64_t(AppPresence::dock), QStringLiteral("Dock")}};
+    return {{int64_t(AppPresence::menuBar), QStringLiteral("Tray")},
+            {int64_t(AppPresence::dock), QStringLiteral("Window")}};
 }
 
 int selectedIndex(const QList<Entry>& entries, int64_t stored) {
@@ -44,8 +44,10 @@ QList<GeneralRow> generalRows(AppPresence presence) {
 }
 
 QString warningFootnote() {
-    return QStringLiteral("Orange in the menu bar below this level, red at half. You also get a notification.");
+    return QStringLiteral("Orange in the tray below this level, red at half. You also get a notification.");
 }
+
+QString freeSpaceTitle() { return QStringLiteral("Show free space on the tray icon"); }
 
 QString scanFootnote() {
     return QStringLiteral("Runs quietly in the background while your computer is idle.");

@@ -23,7 +23,7 @@ QList<Entry> thresholdEntries();
 QList<Entry> intervalEntries();
 // The scan scopes in declaration order ("Home folder", "Entire disk"), valued by the enum.
 QList<Entry> scopeEntries();
-// The presences as the two segments, "Menu bar" then "Dock".
+// The presences as the two segments, "Tray" then "Window".
 QList<Entry> presenceEntries();
 
 // The entry showing as chosen for a stored value: its index, or -1 when the value is not in the
@@ -37,6 +37,8 @@ QList<GeneralRow> generalRows(AppPresence presence);
 // The footnotes and the one failure line. Linux has no disk-access gate, so the scan footnote
 // never gains its access sentence.
 QString warningFootnote();
+// The free-space switch's title.
+QString freeSpaceTitle();
 QString scanFootnote();
 QString usageFootnote();
 QString loginFailure();

@@ -36,6 +36,7 @@ QVariantList SettingsPageRules::intervals() const { return toVariant(SettingsRul
 QVariantList SettingsPageRules::scopes() const { return toVariant(SettingsRules::scopeEntries()); }
 QVariantList SettingsPageRules::presences() const { return toVariant(SettingsRules::presenceEntries()); }
 QString SettingsPageRules::warningFootnote() const { return SettingsRules::warningFootnote(); }
+QString SettingsPageRules::freeSpaceTitle() const { return SettingsRules::freeSpaceTitle(); }
 QString SettingsPageRules::scanFootnote() const { return SettingsRules::scanFootnote(); }
 QString SettingsPageRules::usageFootnote() const { return SettingsRules::usageFootnote(); }
 QString SettingsPageRules::loginFailure() const { return SettingsRules::loginFailure(); }

@@ -24,6 +24,7 @@ class SettingsPageRules : public QObject {
     Q_PROPERTY(QVariantList scopes READ scopes CONSTANT)
     Q_PROPERTY(QVariantList presences READ presences CONSTANT)
     Q_PROPERTY(QString warningFootnote READ warningFootnote CONSTANT)
+    Q_PROPERTY(QString freeSpaceTitle READ freeSpaceTitle CONSTANT)
     Q_PROPERTY(QString scanFootnote READ scanFootnote CONSTANT)
     Q_PROPERTY(QString usageFootnote READ usageFootnote CONSTANT)
     Q_PROPERTY(QString loginFailure READ loginFailure CONSTANT)
@@ -34,6 +35,7 @@ public:
     QVariantList scopes() const;
     QVariantList presences() const;
     QString warningFootnote() const;
+    QString freeSpaceTitle() const;
     QString scanFootnote() const;
     QString usageFootnote() const;
     QString loginFailure() const;

@@ -11,7 +11,7 @@ Rectangle {
 
     color: Theme.canvas
 
-    Component.onCompleted: model.prefs.presence = variant === "dock" ? AppPresence.Dock : AppPresence.MenuBar
+    Component.onCompleted: model.prefs.presence = variant === "window" ? AppPresence.Dock : AppPresence.MenuBar
 
     SettingsView {
         id: page

@@ -163,7 +163,7 @@ Item {
                         id: freeSpaceRow
                         objectName: "freeSpaceRow"
                         visible: settings.prefs ? SettingsRules.showsFreeSpaceRow(settings.prefs.presence) : false
-                        title: "Show free space in the menu bar"
+                        title: SettingsRules.freeSpaceTitle
                         SettingsSwitch {
                             objectName: "freeSpaceSwitch"
                             checked: settings.prefs ? settings.prefs.showFreeSpaceInMenuBar : false
