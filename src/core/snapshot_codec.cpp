@@ -257,6 +257,76 @@ Snapshot readSnapshot(const json& doc) {
     return s;
 }
 
+// Builds the document as the library's own parser does, and refuses a key given twice in one
+// object (one of its values would win silently). The check looks the key up in the object
+// being built, so a folder of many children costs no more per node than any other tree; the
+// library's callback parser rescans an array's elements at every object that ends in it.
+class DocumentBuilder {
+public:
+    explicit DocumentBuilder(json& root) : root_(root) {}
+    bool duplicate = false;
+
+    bool null() { return add(nullptr); }
+    bool boolean(bool value) { return add(value); }
+    bool number_integer(json::number_integer_t value) { return add(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return add(value); }
+    bool number_float(json::number_float_t value, const json::string_t&) { return add(value); }
+    bool string(json::string_t& value) { return add(std::move(value)); }
+    bool binary(json::binary_t&) { return false; }  // never in JSON text
+
+    bool start_object(std::size_t) { return open(json::object()); }
+    bool key(json::string_t& key) {
+        json& object = *open_.back();
+        if (object.contains(key)) {
+            duplicate = true;
+            return false;
+        }
+        slot_ = &object[std::move(key)];
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(json::array()); }
+    bool end_array() { return close(); }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    // Where the next value goes: the root, the end of the open array, or the slot of the key
+    // just read. Containers on the stack stay put while they are open: an array grows only
+    // once its open child has closed, and map elements never move.
+    template <typename Value>
+    json* place(Value&& value) {
+        if (open_.empty()) {
+            root_ = json(std::forward<Value>(value));
+            return &root_;
+        }
+        json& top = *open_.back();
+        if (top.is_array()) {
+            top.emplace_back(std::forward<Value>(value));
+            return &top.back();
+        }
+        *slot_ = json(std::forward<Value>(value));
+        return slot_;
+    }
+    template <typename Value>
+    bool add(Value&& value) {
+        place(std::forward<Value>(value));
+        return true;
+    }
+    bool open(json container) {
+        open_.push_back(place(std::move(container)));
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    json& root_;
+    std::vector<json*> open_;
+    json* slot_ = nullptr;
+};
+
 }  // namespace
 
 std::string encode(const Snapshot& s) {
@@ -292,34 +362,11 @@ std::string encode(const Snapshot& s) {
 }
 
 std::variant<Snapshot, DecodeError> decode(std::string_view text) {
-    // A key given twice in one object would let one of its values win silently.
-    std::vector<std::string> keys;   // the keys of every open object, innermost last
-    std::vector<size_t> firstKey;    // where each open object's keys begin in `keys`
-    bool duplicate = false;
-    const json::parser_callback_t noDuplicates = [&](int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-        case json::parse_event_t::object_start:
-            firstKey.push_back(keys.size());
-            break;
-        case json::parse_event_t::key: {
-            const auto& key = parsed.get_ref<const std::string&>();
-            if (std::find(keys.begin() + std::ptrdiff_t(firstKey.back()), keys.end(), key) != keys.end())
-                duplicate = true;
-            keys.push_back(key);
-            break;
-        }
-        case json::parse_event_t::object_end:
-            keys.resize(firstKey.back());
-            firstKey.pop_back();
-            break;
-        default:
-            break;
-        }
-        return true;
-    };
-    json doc = json::parse(text.begin(), text.end(), noDuplicates, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return DecodeError{"the snapshot is not valid JSON"};
-    if (duplicate) return DecodeError{"the snapshot cannot be read: a key appears twice in one object"};
+    json doc;
+    DocumentBuilder builder(doc);
+    const bool parsed = json::sax_parse(text.begin(), text.end(), &builder);
+    if (builder.duplicate) return DecodeError{"the snapshot cannot be read: a key appears twice in one object"};
+    if (!parsed) return DecodeError{"the snapshot is not valid JSON"};
     try {
         return readSnapshot(doc);
     } catch (const Failure& f) {
