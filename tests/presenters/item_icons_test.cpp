@@ -4,9 +4,10 @@
 #include <QTemporaryDir>
 
 #include "app/presenters/item_icons.h"
-#include "app/presenters/symbols.h"
+#include "kit/ui/symbols.h"
 
 using namespace marrowfen;
+namespace Symbols = quenby::Symbols;
 
 class ItemIconsTest : public QObject {
     Q_OBJECT

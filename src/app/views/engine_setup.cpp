@@ -2,13 +2,13 @@
 
 #include <QQmlEngine>
 
-#include "app/presenters/symbols.h"
+#include "kit/ui/symbols.h"
 
 namespace marrowfen::Views {
 
 void prepareEngine(QQmlEngine& engine) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    marrowfen::Symbols::ensureFontLoaded();
+    quenby::Symbols::ensureFontLoaded();
 }
 
 }  // namespace marrowfen::Views

@@ -2,15 +2,10 @@
 
 #include <QVariantMap>
 
-#include "app/presenters/symbols.h"
 #include "app/presenters/usage_bar.h"
 #include "core/logo_geometry.h"
 
 namespace marrowfen::Views {
-
-QString Symbols::family() const { return marrowfen::Symbols::fontFamily(); }
-
-QString Symbols::glyph(const QString& name) const { return marrowfen::Symbols::glyph(name); }
 
 QVariantList LogoGeometry::parts(double width, double height) const {
     QVariantList placed;

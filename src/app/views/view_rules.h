@@ -7,20 +7,7 @@
 
 namespace marrowfen::Views {
 
-// The presenters' geometry and symbol rules, as QML calls them.
-
-// The symbol font: `Symbols.glyph("gearshape")` in `Symbols.family`.
-class Symbols : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-    Q_PROPERTY(QString family READ family CONSTANT)
-public:
-    using QObject::QObject;
-    QString family() const;
-    // The glyph for a symbol name; empty for a name the table does not hold.
-    Q_INVOKABLE QString glyph(const QString& name) const;
-};
+// The presenters' geometry rules, as QML calls them.
 
 // The logo's four capsules placed into a width-by-height rectangle at the origin, in drawing
 // order, each as {x, y, width, height, radius, ceiling}.

@@ -3,16 +3,18 @@ import QtQuick.Controls.Basic
 import QuenbyTheme
 import QuenbyUI
 
-// The kit's square symbol button: the symbol at 13 pt medium, centred in a `size` square that
-// turns Theme.button under the pointer. Colour `tint` when one is given, else
-// Theme.secondary; disabled: Theme.tertiary at 0.6, no hover look, no clicks. `help` is its
-// tool tip, shown as it stands.
+// The kit's square symbol button: the symbol at `symbolSize` points (13 unless told), centred
+// in a `size` square that turns Theme.button under the pointer and mirrored left to right when
+// `flipped`. Colour `tint` when one is given, else Theme.secondary; disabled: Theme.tertiary
+// at 0.6, no hover look, no clicks. `help` is its tool tip, shown as it stands.
 Button {
     id: control
 
     property string symbol
     property string help
     property real size: 22
+    property real symbolSize: 13
+    property bool flipped: false
     // Unset means no tint.
     property var tint: undefined
 
@@ -22,7 +24,7 @@ Button {
     horizontalPadding: 0
     verticalPadding: 0
     hoverEnabled: true
-    font: KitSymbols.font(13, Font.Medium)
+    font: KitSymbols.font(symbolSize, Font.Medium)
 
     contentItem: Text {
         text: KitSymbols.glyph(control.symbol)
@@ -32,6 +34,10 @@ Button {
              : control.tint !== undefined ? control.tint : Theme.secondary
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
+        transform: Scale {
+            origin.x: control.width / 2
+            xScale: control.flipped ? -1 : 1
+        }
     }
 
     background: Rectangle {

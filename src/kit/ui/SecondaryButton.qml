@@ -3,24 +3,24 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
 
-// The kit's secondary button: one line of 12.5-pt medium Theme.ink on a radius-8 Theme.button
-// fill, padded 12 by 7. Without `fullWidth` it is always as wide as its title (a layout never
-// squeezes it); with it, it takes the offered width and its title may elide. Dims to 0.7
-// while pressed and to 0.4 when disabled.
+// The kit's secondary button: one line of medium Theme.ink on a radius-8 Theme.button fill,
+// 12.5 pt padded 12 by 7, `compact` 12 pt by 11 by 6. Without `fullWidth` it is always as wide
+// as its title (a layout never squeezes it); with it, it takes the offered width and its title
+// may elide. Dims to 0.7 while pressed and, with `dimsWhenDisabled`, to 0.4 when disabled.
 Button {
     id: control
 
     property bool fullWidth: false
+    property bool compact: false
+    property bool dimsWhenDisabled: true
 
     Layout.fillWidth: fullWidth
     Layout.minimumWidth: fullWidth ? -1 : implicitWidth
     Layout.maximumWidth: fullWidth ? Infinity : implicitWidth
-    font: Theme.font(12.5, Font.Medium)
-    leftPadding: 12
-    rightPadding: 12
-    topPadding: 7
-    bottomPadding: 7
-    opacity: enabled ? (down ? 0.7 : 1) : 0.4
+    font: Theme.font(compact ? 12 : 12.5, Font.Medium)
+    horizontalPadding: compact ? 11 : 12
+    verticalPadding: compact ? 6 : 7
+    opacity: enabled || !dimsWhenDisabled ? (down ? 0.7 : 1) : 0.4
 
     contentItem: Text {
         text: control.text

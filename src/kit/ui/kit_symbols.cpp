@@ -1,17 +1,17 @@
 #include "kit_symbols.h"
 
-#include "app/presenters/symbols.h"
 #include "kit/theme/theme.h"
+#include "kit/ui/symbols.h"
 
 namespace quenby {
 
-QString KitSymbols::glyph(const QString& name) const {
-    return marrowfen::Symbols::glyph(name);
-}
+QString KitSymbols::family() const { return Symbols::fontFamily(); }
+
+QString KitSymbols::glyph(const QString& name) const { return Symbols::glyph(name); }
 
 QFont KitSymbols::font(qreal size, int weight) const {
-    marrowfen::Symbols::ensureFontLoaded();
-    QFont out(marrowfen::Symbols::fontFamily());
+    Symbols::ensureFontLoaded();
+    QFont out(Symbols::fontFamily());
     out.setPointSizeF(pointSize(size));
     out.setWeight(static_cast<QFont::Weight>(weight));
     return out;

@@ -7,15 +7,17 @@
 
 namespace quenby {
 
-// The kit's symbols for QML: `KitSymbols.glyph("xmark")` in `KitSymbols.font(13, Font.Medium)`, drawn
-// from the one symbol table of the views.
+// The symbol table for QML: `KitSymbols.glyph("xmark")` in `KitSymbols.font(13, Font.Medium)`
+// or `font.family: KitSymbols.family`.
 class KitSymbols : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(KitSymbols)
     QML_SINGLETON
+    Q_PROPERTY(QString family READ family CONSTANT)
 public:
     using QObject::QObject;
 
+    QString family() const;
     // The glyph of a symbol name; empty for a name the table does not hold.
     Q_INVOKABLE QString glyph(const QString& name) const;
     // The symbol font at `size` design points and `weight`.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtTest
 import Marrowfen
+import QuenbyUI
 
 Item {
     width: 400
@@ -11,15 +12,15 @@ Item {
         id: narrowRow
         width: 120
         spacing: 8
-        SecondaryButton { id: longSecondary; text: "Send a test notification now" }
+        SecondaryButton { id: longSecondary; compact: true; dimsWhenDisabled: false; text: "Send a test notification now" }
     }
 
     ColumnLayout {
         id: column
         y: 60
         width: 300
-        PrimaryButton { id: wide; text: "Start"; fullWidth: true }
-        PrimaryButton { id: narrow; text: "Start" }
+        PrimaryButton { id: wide; verticalPadding: 9; dimsWhenDisabled: false; text: "Start"; fullWidth: true }
+        PrimaryButton { id: narrow; verticalPadding: 9; dimsWhenDisabled: false; text: "Start" }
     }
 
     TestCase {

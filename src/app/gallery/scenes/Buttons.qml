@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Marrowfen
+import QuenbyUI
 
 // Both button styles: at rest or pressed, the primary one also across the full width, and a
 // secondary button with a long title in a row too narrow for it.
@@ -15,14 +16,14 @@ Item {
 
         RowLayout {
             spacing: 8
-            PrimaryButton { text: "Scan now"; down: showPressed }
-            SecondaryButton { text: "Choose…"; down: showPressed }
+            PrimaryButton { verticalPadding: 9; dimsWhenDisabled: false; text: "Scan now"; down: showPressed }
+            SecondaryButton { compact: true; dimsWhenDisabled: false; text: "Choose…"; down: showPressed }
         }
-        PrimaryButton { text: "Start scanning"; fullWidth: true; down: showPressed }
+        PrimaryButton { verticalPadding: 9; dimsWhenDisabled: false; text: "Start scanning"; fullWidth: true; down: showPressed }
         RowLayout {
             Layout.maximumWidth: 200
             spacing: 8
-            SecondaryButton { text: "Send a test notification now" }
+            SecondaryButton { compact: true; dimsWhenDisabled: false; text: "Send a test notification now" }
         }
         Item { Layout.fillHeight: true }
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // What each model fixture holds, through the QML-facing layer: the volume, the snapshot and

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Marrowfen
+import QuenbyUI
 
 // Icon buttons: at rest, with the pointer on the first (variant "hovered"), and the flipped
 // one beside its plain twin.
@@ -11,13 +12,15 @@ Item {
         anchors.centerIn: parent
         spacing: 8
         IconButton {
+            size: 26
+            symbolSize: 12
             objectName: variant === "hovered" ? "hoverTarget" : ""
             symbol: "gearshape"
             help: "Settings"
         }
-        IconButton { symbol: "chevron.right"; help: "Forward" }
-        IconButton { symbol: "chevron.right"; help: "Back"; flipped: true }
-        IconButton { symbol: "arrow.clockwise"; help: "Rescan" }
-        IconButton { symbol: "xmark"; help: "Close" }
+        IconButton { size: 26; symbolSize: 12; symbol: "chevron.right"; help: "Forward" }
+        IconButton { size: 26; symbolSize: 12; symbol: "chevron.right"; help: "Back"; flipped: true }
+        IconButton { size: 26; symbolSize: 12; symbol: "arrow.clockwise"; help: "Rescan" }
+        IconButton { size: 26; symbolSize: 12; symbol: "xmark"; help: "Close" }
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Marrowfen
 import QuenbyTheme
+import QuenbyUI
 import AppServices
 
 // The notice card over a stand-in of the panel's main page: a feed message without a link,
@@ -41,7 +42,7 @@ Item {
             UsageBar { Layout.fillWidth: true; fraction: 0.91; color: Theme.ink }
         }
 
-        SectionLabel { title: "What grew" }
+        SectionLabel { prominent: true; title: "What grew" }
         Card {
             Layout.fillWidth: true
             Repeater {

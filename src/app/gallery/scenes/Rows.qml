@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // Item rows in a card list: a file with a share bar, a folder with its chevron, one without
@@ -26,7 +27,7 @@ Item {
         anchors.margins: 20
         spacing: 10
 
-        SectionLabel { title: "Rows" }
+        SectionLabel { prominent: true; title: "Rows" }
 
         CardList {
             Layout.fillWidth: true

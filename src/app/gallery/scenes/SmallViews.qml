@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Marrowfen
 import QuenbyTheme
+import QuenbyUI
 
 // The card, section label and row divider.
 Item {
@@ -12,7 +13,7 @@ Item {
         anchors.margins: 16
         spacing: 8
 
-        SectionLabel { title: "Section label" }
+        SectionLabel { prominent: true; title: "Section label" }
 
         Card {
             Layout.fillWidth: true

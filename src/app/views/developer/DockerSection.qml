@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // Docker's unused data: a status line until Docker answers, then its usage rows and a prune
@@ -84,6 +85,8 @@ ColumnLayout {
             implicitHeight: 20
         }
         PrimaryButton {
+            verticalPadding: 9
+            dimsWhenDisabled: false
             objectName: "dockerCleanUp"
             visible: !section.pruning
             text: qsTr("Clean up")

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // The Hugging Face cache's folders; deleting one goes through the model's confirmation.

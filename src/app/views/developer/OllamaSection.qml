@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // The local Ollama models, or a line asking to start the server; nothing in any other state.
@@ -13,7 +14,7 @@ ColumnLayout {
     visible: DeveloperRules.ollamaVisible(status.kind, status.rows.count)
     spacing: 10
 
-    SectionLabel { title: qsTr("Local Ollama models") }
+    SectionLabel { prominent: true; title: qsTr("Local Ollama models") }
 
     StatusCard {
         objectName: "ollamaStatus"

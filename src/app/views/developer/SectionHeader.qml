@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // A developer section's title with an optional byte total at its end; an empty total shows
@@ -12,6 +13,7 @@ RowLayout {
     spacing: 8
 
     SectionLabel {
+        prominent: true
         title: parent.title
         Layout.alignment: Qt.AlignBaseline
     }

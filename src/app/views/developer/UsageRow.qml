@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // One line of Docker's disk usage; the "Local Volumes" row offers "Remove" on hover.
@@ -116,6 +117,8 @@ Item {
                 scale: 0.7
             }
             SecondaryButton {
+                compact: true
+                dimsWhenDisabled: false
                 objectName: "removeVolumes"
                 visible: !row.removing
                 text: qsTr("Remove")

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // The frame of the Overview's attention cards: an icon in the card's colour, a bold line, a
@@ -95,12 +96,16 @@ Item {
                     color: Theme.secondary
                 }
                 PrimaryButton {
+                    verticalPadding: 9
+                    dimsWhenDisabled: false
                     objectName: "primaryButton"
                     visible: !card.isBusy
                     text: card.primaryTitle
                     onClicked: card.primaryClicked()
                 }
                 SecondaryButton {
+                    compact: true
+                    dimsWhenDisabled: false
                     objectName: "secondaryButton"
                     visible: !card.isBusy
                     text: card.secondaryTitle

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Marrowfen
+import QuenbyUI
 
 // "Where to free up space": one row or group per clean-up suggestion, or a placeholder.
 ColumnLayout {
@@ -13,6 +14,7 @@ ColumnLayout {
     spacing: 10
 
     SectionLabel {
+        prominent: true
         title: qsTr("Where to free up space")
     }
 

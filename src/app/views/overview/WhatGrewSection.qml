@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // "What grew": the header with the baseline picker, the free-space sentence, and the growth
@@ -57,6 +58,7 @@ ColumnLayout {
         Layout.fillWidth: true
 
         SectionLabel {
+            prominent: true
             title: qsTr("What grew")
         }
         Item { Layout.fillWidth: true }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // The modal card every destructive action passes through, over a dimmed page. Return
@@ -126,11 +127,15 @@ Item {
 
                 Item { Layout.fillWidth: true }
                 SecondaryButton {
+                    compact: true
+                    dimsWhenDisabled: false
                     objectName: "cancelButton"
                     text: qsTr("Cancel")
                     onClicked: overlay.confirmation.cancel()
                 }
                 PrimaryButton {
+                    verticalPadding: 9
+                    dimsWhenDisabled: false
                     objectName: "confirmButton"
                     text: overlay.confirmation.actionTitle
                     onClicked: overlay.confirmation.confirm()

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // While the first scan runs: the pulsing logo, the title, the full scan progress, a note and
@@ -67,6 +68,8 @@ Item {
         }
 
         SecondaryButton {
+            compact: true
+            dimsWhenDisabled: false
             objectName: "stopFirstScan"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 4

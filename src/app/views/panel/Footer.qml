@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // The main page's last line: the compact scan progress and Stop while a scan runs; else when
@@ -37,6 +38,8 @@ RowLayout {
     }
 
     SecondaryButton {
+        compact: true
+        dimsWhenDisabled: false
         objectName: "stopButton"
         visible: footer.scanning
         text: qsTr("Stop")
@@ -67,6 +70,8 @@ RowLayout {
 
     SecondaryButton {
         id: scanNow
+        compact: true
+        dimsWhenDisabled: false
         objectName: "scanNowButton"
         visible: !footer.scanning
         text: qsTr("Scan now")

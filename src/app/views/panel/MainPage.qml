@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Marrowfen
+import QuenbyUI
 
 // The main page: the top bar, then by the model's state the welcome page alone, or the space
 // summary with the first-scan page or the tab bar and the selected tab, then the result

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // The result line of the last clean-up or failure, with its optional button and a dismiss
@@ -33,6 +34,8 @@ Rectangle {
         }
 
         SecondaryButton {
+            compact: true
+            dimsWhenDisabled: false
             objectName: "messageAction"
             visible: banner.model.cleanups.hasMessageAction
             text: banner.model.cleanups.messageActionTitle
@@ -40,6 +43,8 @@ Rectangle {
         }
 
         IconButton {
+            size: 26
+            symbolSize: 12
             objectName: "dismiss"
             symbol: "xmark"
             help: qsTr("Dismiss")

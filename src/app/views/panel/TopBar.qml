@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Marrowfen
+import QuenbyUI
 
 // The strip at the top of the main page: the wordmark, and the gear that slides the settings
 // page in.
@@ -14,6 +15,8 @@ RowLayout {
     Item { Layout.fillWidth: true }
 
     IconButton {
+        size: 26
+        symbolSize: 12
         objectName: "settingsButton"
         symbol: "gearshape"
         help: qsTr("Settings")

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // The first opening: what the program does in three points and the one button that starts
@@ -111,6 +112,8 @@ Item {
         }
 
         PrimaryButton {
+            verticalPadding: 9
+            dimsWhenDisabled: false
             objectName: "startButton"
             fullWidth: true
             text: qsTr("Start first scan")

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Marrowfen
+import QuenbyUI
 
 // A list in one card with a RowDivider between consecutive rows (none above the first, none
 // after the last). Callers pass `model` (a list model or an array) and `row`, a Component

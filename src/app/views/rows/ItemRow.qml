@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // The one row of every list in the tabs: icon, title, optional subtitle and share bar, size
@@ -228,6 +229,8 @@ Item {
                 padding: 4
             }
             SecondaryButton {
+                compact: true
+                dimsWhenDisabled: false
                 objectName: "customButton"
                 visible: !row.look.spinner && ItemRowRules.showsCustomButton(row.buttonTitle, !!row.onButton)
                 Layout.rightMargin: 4
@@ -235,6 +238,8 @@ Item {
                 onClicked: row.onButton()
             }
             IconButton {
+                size: 26
+                symbolSize: 12
                 objectName: "revealButton"
                 visible: !row.look.spinner
                 symbol: "magnifyingglass"
@@ -243,6 +248,8 @@ Item {
                 onClicked: row.reveal()
             }
             IconButton {
+                size: 26
+                symbolSize: 12
                 objectName: "trashButton"
                 visible: !row.look.spinner && row.canTrash
                 symbol: ItemRowRules.trashSymbol(row.insideTrash)

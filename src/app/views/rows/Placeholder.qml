@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // A card holding one short secondary text, shown in the place of an empty or unavailable

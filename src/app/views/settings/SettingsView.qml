@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import AppServices
 import Marrowfen
 
@@ -43,6 +44,8 @@ Item {
             Layout.topMargin: 14
             Layout.bottomMargin: 12
             IconButton {
+                size: 26
+                symbolSize: 12
                 objectName: "backButton"
                 symbol: "chevron.left"
                 help: qsTr("Back")
@@ -77,7 +80,7 @@ Item {
                 width: column.width - 40
                 spacing: 10
 
-                SectionLabel { title: qsTr("Warning") }
+                SectionLabel { prominent: true; title: qsTr("Warning") }
                 Card {
                     Layout.fillWidth: true
                     SettingsRow {
@@ -93,12 +96,16 @@ Item {
                     SettingsRow {
                         title: "Notifications"
                         SecondaryButton {
+                            compact: true
+                            dimsWhenDisabled: false
                             objectName: "sendTestButton"
                             visible: settings.model && settings.model.space.notificationsAllowed
                             text: qsTr("Send test")
                             onClicked: settings.model.space.sendTestNotification()
                         }
                         SecondaryButton {
+                            compact: true
+                            dimsWhenDisabled: false
                             objectName: "openNotificationSettings"
                             visible: settings.model && !settings.model.space.notificationsAllowed
                                      && NotificationSettings.available
@@ -118,7 +125,7 @@ Item {
                 }
                 Footnote { text: SettingsRules.warningFootnote }
 
-                SectionLabel { title: qsTr("Background scan"); Layout.topMargin: 14 }
+                SectionLabel { prominent: true; title: qsTr("Background scan"); Layout.topMargin: 14 }
                 Card {
                     Layout.fillWidth: true
                     SettingsRow {
@@ -143,7 +150,7 @@ Item {
                 }
                 Footnote { text: SettingsRules.scanFootnote }
 
-                SectionLabel { title: qsTr("General"); Layout.topMargin: 14 }
+                SectionLabel { prominent: true; title: qsTr("General"); Layout.topMargin: 14 }
                 Card {
                     objectName: "generalCard"
                     Layout.fillWidth: true
@@ -212,6 +219,7 @@ Item {
                 }
 
                 SectionLabel {
+                    prominent: true
                     objectName: "updatesLabel"
                     visible: settings.updates !== null
                     title: qsTr("Updates")
@@ -236,6 +244,8 @@ Item {
                     SettingsRow {
                         title: SettingsRules.versionTitle(settings.updates ? settings.updates.version : "")
                         SecondaryButton {
+                            compact: true
+                            dimsWhenDisabled: false
                             objectName: "checkNowButton"
                             text: qsTr("Check now")
                             enabled: settings.updates ? settings.updates.canCheck : false
@@ -255,6 +265,8 @@ Item {
                     }
                     Item { Layout.fillWidth: true }
                     SecondaryButton {
+                        compact: true
+                        dimsWhenDisabled: false
                         objectName: "quitButton"
                         text: qsTr("Quit Marrowfen")
                         onClicked: Qt.quit()

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // The Folders tab: the shown snapshot's tree one folder at a time. A header names the folder
@@ -52,6 +53,8 @@ Item {
                 spacing: 6
 
                 IconButton {
+                    size: 26
+                    symbolSize: 12
                     objectName: "backButton"
                     visible: !browser.atRoot
                     Layout.leftMargin: -6
@@ -92,6 +95,8 @@ Item {
                     color: Theme.ink
                 }
                 IconButton {
+                    size: 26
+                    symbolSize: 12
                     objectName: "revealButton"
                     symbol: "magnifyingglass"
                     help: ItemRowRules.revealTitle

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
 // The Large files tab: the shown snapshot's largest files, largest first, one item row each
@@ -24,7 +25,7 @@ Item {
             width: parent.width - 40
             spacing: 10
 
-            SectionLabel { title: qsTr("Largest files") }
+            SectionLabel { prominent: true; title: qsTr("Largest files") }
 
             Placeholder {
                 objectName: "placeholder"

@@ -6,10 +6,11 @@
 #include <QRawFont>
 #include <QRegularExpression>
 
-#include "app/presenters/symbols.h"
+#include "kit/ui/symbols.h"
 #include "core/dev_tools.h"
 
 using namespace marrowfen;
+using namespace quenby;
 
 class SymbolsTest : public QObject {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 
-namespace marrowfen::Symbols {
+namespace quenby::Symbols {
 
 // Every symbol a view draws goes by one name ("gearshape", "folder", "chevron.right"; the
 // names the model's catalogues carry in `symbol` too) and is drawn as one glyph of the
@@ -35,4 +35,4 @@ QString fontFile();
 // object exists. False when the font is neither installed nor loadable.
 bool ensureFontLoaded();
 
-}  // namespace marrowfen::Symbols
+}  // namespace quenby::Symbols

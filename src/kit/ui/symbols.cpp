@@ -1,4 +1,4 @@
-#include "app/presenters/symbols.h"
+#include "kit/ui/symbols.h"
 
 #include <QFontDatabase>
 
@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-namespace marrowfen::Symbols {
+namespace quenby::Symbols {
 
 namespace {
 
@@ -110,4 +110,4 @@ bool ensureFontLoaded() {
     return QFontDatabase::addApplicationFont(fontFile()) >= 0;
 }
 
-}  // namespace marrowfen::Symbols
+}  // namespace quenby::Symbols
