@@ -13,6 +13,7 @@
 #include "core/paths.h"
 #include "platform/mount_identity.h"
 #include "platform/no_follow.h"
+#include "platform/trash.h"
 
 namespace marrowfen::Cleanup {
 
@@ -186,15 +187,29 @@ std::string withoutFinalSlash(std::string_view path) {
 
 }  // namespace
 
+namespace {
+
+// The record of a Trash item that went: an item directly inside the home Trash's files/
+// folder (the open folder `parent`) has its "<name>.trashinfo" in info/, which goes with it.
+void dropTrashRecord(int parent, const std::string& name, const std::string& home) {
+    const Platform::Trash trash = Platform::Trash::forHome(home);
+    struct stat here {}, files {};
+    if (::fstat(parent, &here) != 0 || ::stat(trash.filesFolder().c_str(), &files) != 0 ||
+        here.st_dev != files.st_dev || here.st_ino != files.st_ino)
+        return;
+    const int info = Platform::NoFollow::openFolder(trash.infoFolder(), home);
+    if (info < 0) return;
+    ::unlinkat(info, (name + ".trashinfo").c_str(), 0);
+    ::close(info);
+}
+
+}  // namespace
+
 std::optional<CleanupFailure> deletePath(std::string_view path, const DeletionGuard& guard) {
     const std::string& home = guard.home();
-    if (const auto reason = guard.check(path)) {
-        // Name the link itself when it is on the way rather than at the path.
-        const auto link = *reason == DeletionGuard::symbolicLink ? guard.linkOnTheWay(path) : std::nullopt;
-        return CleanupFailure::refused(Paths::display(link ? *link : std::string(path), home) + " " +
-                                       std::string(*reason));
-    }
-    const std::string normal = *DeletionGuard::normalForm(path);
+    const CheckedPath checked = guard.allow(path, {});
+    if (!checked.allowed()) return checked.refusal;
+    const std::string& normal = checked.path;
 
     auto parent = Platform::NoFollow::openParent(normal, home);
     if (!parent.ok()) return walkFailure(parent.error, parent.failedAt, normal, home);
@@ -206,9 +221,21 @@ std::optional<CleanupFailure> deletePath(std::string_view path, const DeletionGu
     }
     // The target stays on the mount of the folder that holds it.
     Remover remover(home, mountOf(parent.fd));
-    remover.remove(parent.fd, parent.name, normal);
+    if (remover.remove(parent.fd, parent.name, normal)) dropTrashRecord(parent.fd, parent.name, home);
     ::close(parent.fd);
     return remover.result();
+}
+
+TrashMove moveToTrash(std::string_view path, const DeletionGuard& guard) {
+    TrashMove out;
+    const CheckedPath checked = guard.allow(path, {.outsideHomeAllowed = true, .linkItself = false});
+    if (!checked.allowed()) {
+        out.refusal = checked.reason;
+        out.refusedPath = Paths::display(path, guard.home());
+        return out;
+    }
+    out.result = Platform::Trash::forHome(guard.home()).moveToTrash(checked.path);
+    return out;
 }
 
 std::optional<CleanupFailure> deleteContents(std::string_view folder, const DeletionGuard& guard) {
@@ -245,14 +272,13 @@ std::optional<CleanupFailure> deleteContents(std::string_view folder, const Dele
         return remover.result();
     }
     for (const auto& name : names) {
-        const std::string entry = Paths::join(folder, name);
-        if (const auto reason = guard.check(entry, {.outsideHomeAllowed = true, .linkItself = true})) {
-            const auto link = *reason == DeletionGuard::symbolicLink ? guard.linkOnTheWay(entry) : std::nullopt;
-            remover.failure =
-                CleanupFailure::refused(Paths::display(link ? *link : entry, home) + " " + std::string(*reason));
+        const CheckedPath entry =
+            guard.allow(Paths::join(folder, name), {.outsideHomeAllowed = true, .linkItself = true});
+        if (!entry.allowed()) {
+            remover.failure = entry.refusal;
             break;
         }
-        if (!remover.remove(fd, name, Paths::join(*normal, name))) break;
+        if (!remover.remove(fd, name, entry.path)) break;
     }
     ::close(fd);
     return remover.result();

@@ -9,6 +9,7 @@
 
 #include "core/deletion_guard.h"
 #include "core/git_worktrees.h"
+#include "platform/trash.h"
 
 namespace marrowfen::Cleanup {
 
@@ -40,7 +41,19 @@ struct WorktreeRemoval {
 
 // Removes `path` (a whole folder tree when it is a folder) after the guard allowed it with
 // default options. `partial` in the failure tells that some of the tree was already removed.
+// An item directly inside the home Trash's files/ takes its .trashinfo record with it.
 std::optional<CleanupFailure> deletePath(std::string_view path, const DeletionGuard& guard);
+
+// Moving one item to the Trash: the guard's refusal, or what the Trash did.
+struct TrashMove {
+    std::optional<std::string_view> refusal;  // the guard's reason; nothing was tried
+    std::string refusedPath;                  // the displayed path a refusal names
+    Platform::Trash::Result result;           // when not refused
+};
+
+// Moves `path` to the home Trash after the guard allowed it (outside the home folder allowed,
+// a link at the path refused). Synchronous, quick (a rename).
+TrashMove moveToTrash(std::string_view path, const DeletionGuard& guard);
 
 // Removes every entry of `folder` and keeps the folder. Each entry passes the guard with
 // outside-home allowed and links meant as links (a link entry goes, its target stays). Stops

@@ -1,13 +1,16 @@
 #include "core/deletion_guard.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <cstdlib>
 #include <vector>
 
 #include "core/paths.h"
 #include "platform/home_locations.h"
 #include "platform/path_text.h"
+#include "platform/user_dirs.h"
 
 namespace marrowfen {
 
@@ -38,23 +41,45 @@ constexpr std::string_view kLinuxHomePlaces[] = {
 
 std::string dropDataVolume(std::string_view path) { return Paths::logical(path); }
 
-// The user's configured XDG user folders ($HOME/... or absolute), from user-dirs.dirs.
+// The folder with every link resolved, or nothing when it does not resolve.
+std::optional<std::string> realPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return std::nullopt;
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+// The real path of the entry `normal` names: the folder that holds it resolved, its own name
+// kept (a link at the path stays the link). Nothing when that folder does not resolve.
+std::optional<std::string> realForm(const std::string& normal) {
+    if (normal == "/") return normal;
+    auto folder = realPath(Paths::parent(normal));
+    if (!folder) return std::nullopt;
+    return Paths::join(*folder, Paths::lastComponent(normal));
+}
+
+bool strictlyInside(std::string_view path, std::string_view folder) {
+    return folder == "/" ? path.size() > 1 && path.front() == '/'
+                         : path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
+}
+
+// The user's configured XDG user folders, as written (lexically normal), from user-dirs.dirs.
 std::vector<std::string> configuredUserFolders(const std::string& home) {
-    std::vector<std::string> out;
-    std::ifstream in(Platform::configHome(home) + "/user-dirs.dirs");
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto eq = line.find('=');
-        if (line.empty() || line.front() == '#' || eq == std::string::npos) continue;
-        if (!line.starts_with("XDG_") || !line.substr(0, eq).ends_with("_DIR")) continue;
-        std::string value = line.substr(eq + 1);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\r')) value.pop_back();
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        if (value == "$HOME" || value.starts_with("$HOME/")) {
-            value = home + value.substr(5);
-        }
-        if (!value.empty() && value.front() == '/') out.push_back(std::move(value));
+    // Read with the system's calls: a folder or a device in the file's place reads as nothing.
+    const std::string path = Platform::configHome(home) + "/user-dirs.dirs";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(got));
     }
+    ::close(fd);
+    std::vector<std::string> out;
+    for (const std::string& folder : Platform::userDirsFolders(text, home))
+        if (auto normal = Platform::lexicallyNormal(folder)) out.push_back(std::move(*normal));
     return out;
 }
 
@@ -65,7 +90,12 @@ DeletionGuard::DeletionGuard(std::string_view home) : home_(dropDataVolume(home)
     knowsHome_ = normalHome && *normalHome != "/";
     for (std::string_view folder : kSystemFolders) protected_.emplace(folder);
     const auto add = [this](std::string_view path) {
-        if (auto normal = normalForm(path)) protected_.insert(std::move(*normal));
+        auto normal = normalForm(path);
+        if (!normal) return;
+        // The folder a link names, resolved now: deleting it, or a folder holding it, would
+        // take the protected folder as surely as deleting the written one.
+        if (auto real = realPath(*normal)) protected_.insert(std::move(*real));
+        protected_.insert(std::move(*normal));
     };
     add(home_);
     add(Paths::parent(home_));
@@ -79,7 +109,11 @@ DeletionGuard::DeletionGuard(std::string_view home) : home_(dropDataVolume(home)
     add(Platform::configHome(home_));
     add(Platform::cacheHome(home_));
     add(Platform::dataHome(home_) + "/Trash");
+    // The Trash's own folders: deleting or moving one would orphan the other's records.
+    add(Platform::dataHome(home_) + "/Trash/files");
+    add(Platform::dataHome(home_) + "/Trash/info");
     for (const auto& folder : configuredUserFolders(home_)) add(folder);
+    if (knowsHome_) realHome_ = realPath(*normalHome).value_or(std::string());
 }
 
 std::optional<std::string> DeletionGuard::normalForm(std::string_view path) {
@@ -90,14 +124,18 @@ std::optional<std::string_view> DeletionGuard::check(std::string_view path, Opti
     if (!knowsHome_) return noHomeFolder;
     const auto normal = normalForm(path);
     if (!normal) return notPlainAbsolute;
-    if (protected_.contains(*normal)) return protectedFolder;
-    const bool insideHome = home_ == "/" || (normal->size() > home_.size() && normal->starts_with(home_) &&
-                                             (*normal)[home_.size()] == '/');
+    const auto real = realForm(*normal);
+    const auto isProtected = [this](const std::string& form) { return protected_.contains(form); };
+    if (isProtected(*normal) || (real && isProtected(*real))) return protectedFolder;
+    const bool insideHome = strictlyInside(*normal, home_) || (real && !realHome_.empty() && strictlyInside(*real, realHome_));
     if (!options.outsideHomeAllowed && !insideHome) return outsideHome;
-    // The set is ordered, so the paths below `normal` follow its "normal/" right away.
-    const std::string below = *normal + '/';
-    if (const auto next = protected_.lower_bound(below); next != protected_.end() && next->starts_with(below))
-        return holdsProtectedFolder;
+    // The set is ordered, so the paths below `form` follow its "form/" right away.
+    const auto holdsProtected = [this](const std::string& form) {
+        const std::string below = form == "/" ? form : form + '/';
+        const auto next = protected_.lower_bound(below);
+        return next != protected_.end() && next->starts_with(below);
+    };
+    if (holdsProtected(*normal) || (real && holdsProtected(*real))) return holdsProtectedFolder;
 
     if (linkOnTheWay(*normal)) return symbolicLink;
     if (!options.linkItself) {
@@ -109,6 +147,20 @@ std::optional<std::string_view> DeletionGuard::check(std::string_view path, Opti
         if (::lstat(normal->c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return symbolicLink;
     }
     return std::nullopt;
+}
+
+CheckedPath DeletionGuard::allow(std::string_view path, Options options) const {
+    CheckedPath out;
+    out.reason = check(path, options);
+    if (!out.reason) {
+        out.path = *normalForm(path);
+        return out;
+    }
+    // Name the link itself when it is on the way rather than at the path.
+    const auto link = *out.reason == symbolicLink ? linkOnTheWay(path) : std::nullopt;
+    out.refusal = CleanupFailure::refused(Paths::display(link ? *link : std::string(path), home_) + " " +
+                                          std::string(*out.reason));
+    return out;
 }
 
 std::optional<std::string> DeletionGuard::linkOnTheWay(std::string_view path) const {

@@ -37,7 +37,19 @@ struct CleanupFailure {
     friend bool operator==(const CleanupFailure&, const CleanupFailure&) = default;
 };
 
+// A path the deletion guard looked at: when allowed, `path` is its normal form, the one the
+// deletion takes, so that the path is normalised once.
+struct CheckedPath {
+    std::string path;                        // normal form; empty when refused
+    std::optional<std::string_view> reason;  // nothing: allowed
+    CleanupFailure refusal;                  // "<displayed path> <reason>", when refused
+
+    bool allowed() const { return !reason; }
+};
+
 // The path rules every deletion passes first. A plain value: build once, use from any thread.
+// The protected set is read when the guard is made; make one per clean-up so that user
+// folders moved or re-linked since are protected where they are now.
 class DeletionGuard {
 public:
     struct Options {
@@ -58,7 +70,8 @@ public:
     static constexpr std::string_view noHomeFolder = "can't be deleted without a known home folder";
 
     // `home` without the data-volume prefix (it is dropped when present). The protected set is
-    // computed here, once: it reads XDG_*_HOME and the user's user-dirs.dirs.
+    // computed here, once: it reads XDG_*_HOME and the user's user-dirs.dirs, and adds the real
+    // path (links resolved now) of every protected folder beside its written one.
     explicit DeletionGuard(std::string_view home);
 
     const std::string& home() const { return home_; }
@@ -67,16 +80,23 @@ public:
     bool knowsHome() const { return knowsHome_; }
 
     // Exact paths (normal form) that are never deleted: system folders, the home folder and
-    // its main places (XDG user folders, data, config and cache homes, the Trash).
+    // its main places (XDG user folders, data, config and cache homes, the Trash and its
+    // files/ and info/), each also at its real path.
     const std::set<std::string, std::less<>>& protectedPaths() const { return protected_; }
 
     // Nothing when `path` may be deleted, else one of the reasons above. Repeated slashes and
     // "." components are folded first, so "~//Documents" or "~/Documents/." are the folder
     // itself; any ".." makes the path not plain.
     // A path a protected folder lies strictly below is refused too, so a deletion never takes
-    // one with it.
+    // one with it. Both tests are made on the path and on its real path (the folder that holds
+    // it with links resolved), so a protected folder reached through a link, or one that is a
+    // link, is found too.
     std::optional<std::string_view> check(std::string_view path, Options options) const;
     std::optional<std::string_view> check(std::string_view path) const { return check(path, Options{}); }
+
+    // The same tests, with the normal form to delete or the refusal to report. A refusal for a
+    // link on the way names the link.
+    CheckedPath allow(std::string_view path, Options options) const;
 
     // The normal form check() tests: data-volume prefix dropped, "//" and "." folded, no final
     // "/". Nothing when the path is not plain and absolute.
@@ -88,6 +108,7 @@ public:
 
 private:
     std::string home_;
+    std::string realHome_;  // empty when the home folder does not resolve
     bool knowsHome_ = false;
     std::set<std::string, std::less<>> protected_;
 };

@@ -181,11 +181,16 @@ TEST_F(CleanupTest, EmptyingTheHomeFolderOrAboveIsRefused) {
         EXPECT_FALSE(failure->partial);
     }
     EXPECT_TRUE(fs::exists(at("file")));
-    // The Trash folder may be emptied, though it may not be deleted.
+    // The Trash's own folders are never emptied away as items: its files/ and info/ are
+    // emptied each, and they stay.
     tree.text("home/.local/share/Trash/files/old", "x");
     tree.text("home/.local/share/Trash/info/old.trashinfo", "x");
-    EXPECT_EQ(Cleanup::deleteContents(at(".local/share/Trash"), guard), std::nullopt);
-    EXPECT_TRUE(fs::is_empty(at(".local/share/Trash")));
+    const auto whole = Cleanup::deleteContents(at(".local/share/Trash"), guard);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->kind, Kind::refused);
+    EXPECT_TRUE(fs::exists(at(".local/share/Trash/files/old")));
+    EXPECT_EQ(Cleanup::deleteContents(at(".local/share/Trash/files"), guard), std::nullopt);
+    EXPECT_TRUE(fs::is_empty(at(".local/share/Trash/files")));
 }
 
 // A refusal part-way tells whether anything had gone before it.

@@ -369,6 +369,32 @@ private slots:
         QVERIFY(names(rig.home(".local/share/Trash/files")).empty());
     }
 
+    // The user moves their documents during the session (the desktop rewrites user-dirs.dirs):
+    // neither deleting nor moving the folder that now holds them takes them along.
+    void aUserFolderMovedDuringTheSessionIsProtectedAtItsNewPlace() {
+        Rig rig("XDG_DOCUMENTS_DIR=\"$HOME/work/docs\"\n");
+        rig.h.tree.file("home/work/docs/letter.odt", 4096);
+        marrowfen::testing::install(rig.model, snapshotOf(folder(rig.h.home, {file("archive", 2'000'000'000)})));
+        rig.h.tree.mkdir("home/archive/2026");
+        fs::rename(rig.home("work/docs"), rig.home("archive/2026/docs"));
+        rig.h.tree.text("home/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/archive/2026/docs\"\n");
+
+        rig.model.cleanups()->confirmDelete(rig.home("archive"), "archive", 4096, "This removes it for good.");
+        rig.confirm();
+        rig.finishRun();
+        QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"),
+                 "Marrowfen didn't delete anything: ~/archive holds a protected folder.");
+        rig.model.cleanups()->confirmTrash(FileItem{rig.home("archive/2026"), 2'000'000'000, std::nullopt});
+        rig.confirm();
+        QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"),
+                 "Marrowfen won't move ~/archive/2026: it holds a protected folder.");
+        QVERIFY(fs::exists(rig.home("archive/2026/docs/letter.odt")));
+        // The old place is an ordinary folder now.
+        rig.model.cleanups()->confirmDelete(rig.home("work"), "work", 4096, "This removes it for good.");
+        rig.confirm();
+        QTRY_VERIFY(!fs::exists(rig.home("work")));
+    }
+
     // A live worktree goes through `git worktree remove`: with --force only when the card
     // counted changes, and git itself then drops the folder and its admin entry.
     void liveWorktreeRemovedByGit_data() {

@@ -85,7 +85,6 @@ CleanupRunner::CleanupRunner(const ModelServices& services, SnapshotHistory* his
       lists_(lists),
       space_(space),
       dev_(dev),
-      deletionGuard_(services.homeFolder()),
       card_(new ConfirmationCard(this)),
       delayed_(services.clock, this) {}
 
@@ -184,15 +183,14 @@ void CleanupRunner::finish(std::shared_ptr<Run> run, std::optional<CleanupFailur
 }
 
 void CleanupRunner::moveToTrash(const FileItem& item) {
-    const std::string home = services_.homeFolder();
     const QString name = qs(item.name());
-    if (const auto reason = deletionGuard_.check(item.path, {.outsideHomeAllowed = true, .linkItself = false})) {
-        setMessage(CleanupTexts::moveToTrashRefused(qs(Paths::display(item.path, home)), *reason));
+    const Cleanup::TrashMove moved = Cleanup::moveToTrash(item.path, deletionGuard());
+    if (moved.refusal) {
+        setMessage(CleanupTexts::moveToTrashRefused(qs(moved.refusedPath), *moved.refusal));
         return;
     }
-    const auto moved = Platform::Trash::forHome(home).moveToTrash(item.path);
-    if (!moved) {
-        setMessage(CleanupTexts::moveToTrashFailed(name, qs(moved.message)));
+    if (!moved.result) {
+        setMessage(CleanupTexts::moveToTrashFailed(name, qs(moved.result.message)));
         return;
     }
     setMessage(CleanupTexts::movedToTrash(name, item.size, QLocale()));
@@ -252,7 +250,7 @@ void CleanupRunner::confirmEmptyTrash() {
         run.remeasure = {trash};
         run.assumeEmptied = !access;
         if (access) {
-            run.work = [trash, guard = runner.deletionGuard_] { return TrashEmptier::empty(trash, guard); };
+            run.work = [trash, guard = runner.deletionGuard()] { return TrashEmptier::empty(trash, guard); };
         } else {
             run.work = [tools = runner.services_.toolRunner, readVolume = runner.services_.readVolume, expected] {
                 return CleanupWorks::emptyTrashWithFileManager(*tools, readVolume, expected);
@@ -274,7 +272,7 @@ void CleanupRunner::confirmDeleteBackup(const DeviceBackup& backup) {
         run.id = backup.path;
         run.label = tr("Deleted the backup of %1").arg(qs(backup.name));
         run.remeasure = {backup.path};
-        run.work = [path = backup.path, guard = self->deletionGuard_] { return Cleanup::deletePath(path, guard); };
+        run.work = [path = backup.path, guard = self->deletionGuard()] { return Cleanup::deletePath(path, guard); };
         self->perform(std::move(run));
     };
     card_->show(std::move(card));
@@ -302,7 +300,7 @@ void CleanupRunner::confirmRemoveWorktree(const GitWorktree& worktree) {
             run.label = tr("Removed %1").arg(qs(worktree.name()));
             run.remeasure = {worktree.path};
             run.work = [removal = Cleanup::worktreeRemoval(worktree, count), tools = self->services_.toolRunner,
-                        guard = self->deletionGuard_, worktree,
+                        guard = self->deletionGuard(), worktree,
                         displayed = Paths::display(worktree.path, self->services_.homeFolder())]()
                 -> std::optional<CleanupFailure> {
                 if (const auto* git = std::get_if<Cleanup::WorktreeRemoval::Git>(&removal.action)) {
@@ -355,7 +353,7 @@ void CleanupRunner::confirmDelete(const std::string& path, const QString& name, 
         run.id = path;
         run.label = tr("Deleted %1").arg(name);
         run.remeasure = {path};
-        run.work = [path, guard = self->deletionGuard_] { return Cleanup::deletePath(path, guard); };
+        run.work = [path, guard = self->deletionGuard()] { return Cleanup::deletePath(path, guard); };
         self->perform(std::move(run));
     };
     card_->show(std::move(card));
@@ -390,7 +388,7 @@ void CleanupRunner::confirmCleanup(const DevTools::FoundCleanup& found) {
                 return CleanupWorks::runTool(*tools, tool, arguments);
             };
         } else {
-            run.work = [path = found.path, displayed, guard = self->deletionGuard_]() -> std::optional<CleanupFailure> {
+            run.work = [path = found.path, displayed, guard = self->deletionGuard()]() -> std::optional<CleanupFailure> {
                 // The folder itself is tested first: emptying would otherwise follow a link.
                 if (const auto reason = guard.check(path, {.outsideHomeAllowed = false, .linkItself = false}))
                     return CleanupFailure::refused(displayed.toStdString() + " " + std::string(*reason));

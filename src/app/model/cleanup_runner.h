@@ -62,7 +62,9 @@ public:
                   DeveloperTools* dev, QObject* parent = nullptr);
 
     ConfirmationCard* confirmation() const { return card_; }
-    const DeletionGuard& deletionGuard() const { return deletionGuard_; }
+    // A guard read now: each clean-up takes a fresh one, so user folders moved or re-linked
+    // during the session are protected where they are.
+    DeletionGuard deletionGuard() const { return DeletionGuard(services_.homeFolder()); }
     const std::set<std::string>& running() const { return running_; }
     QStringList runningCleanupList() const;
     Q_INVOKABLE bool isRunning(const QString& id) const { return running_.count(id.toStdString()) > 0; }
@@ -135,7 +137,6 @@ private:
     DerivedLists* lists_;
     SpaceWatch* space_;
     DeveloperTools* dev_;
-    const DeletionGuard deletionGuard_;
     ConfirmationCard* card_;
     std::set<std::string> running_;
     std::optional<QString> message_;
