@@ -13,6 +13,8 @@ Item {
         anchors.fill: parent
         model: surface.model
         windowed: surface.windowed
+        usageAllowed: Usage.allowed
+        onUsageAnswered: allowed => Usage.allowed = allowed
     }
 
     NoticeHost {

@@ -3,6 +3,7 @@ import QtTest
 import Marrowfen
 import MarrowfenTest
 import QuenbyTheme
+import AppServices
 
 // The settings page against the real model: pickers by the stored preferences, the General
 // card's rows by presence, the Updates card only with a service.
@@ -10,10 +11,13 @@ Item {
     width: 460
     height: 900
 
+    // Wired to the usage service as the shell wires the root view.
     SettingsView {
         id: page
         anchors.fill: parent
         model: Rig.model
+        usageAllowed: Usage.allowed
+        onUsageAnswered: allowed => Usage.allowed = allowed
     }
 
     SettingsView {

@@ -12,6 +12,9 @@ Rectangle {
     id: root
 
     required property AppModel model
+    // The usage answer, passed through to the settings page.
+    property bool usageAllowed: false
+    signal usageAnswered(bool allowed)
     required property bool windowed
 
     // Whether the view is on screen: its timers and endless animations run only then.
@@ -79,7 +82,11 @@ Rectangle {
             height: pages.height
             visible: root.swap > 0
             active: root.settingsMade
-            sourceComponent: SettingsView { model: root.model }
+            sourceComponent: SettingsView {
+                model: root.model
+                usageAllowed: root.usageAllowed
+                onUsageAnswered: allowed => root.usageAnswered(allowed)
+            }
         }
     }
 

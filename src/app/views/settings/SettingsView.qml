@@ -3,26 +3,29 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
 import QuenbyUI
-import AppServices
 import Marrowfen
 
 // The settings page: a fixed header with Back over a scrolling column of cards. Every
 // preference is written at once; the login switch, the usage answer and the update service
-// are the page's outside services. Each showing starts the page's own state afresh.
+// are the page's outside services (the usage answer comes in as `usageAllowed` and goes out as
+// `usageAnswered`). Each showing starts the page's own state afresh.
 Item {
     id: settings
 
     property AppModel model
     readonly property QtObject prefs: model ? model.prefs : null
     readonly property QtObject updates: model ? model.updates : null
+    // The stored usage answer, from whoever runs the usage service.
+    property bool usageAllowed: false
+    signal usageAnswered(bool allowed)
     // The usage answer as read when the page came on screen; the switch writes it.
-    property bool shareUsage: Usage.allowed
+    property bool shareUsage: usageAllowed
 
     LoginSwitch { id: login }
 
     function appear() {
         login.refresh(true)
-        shareUsage = Usage.allowed
+        shareUsage = usageAllowed
         column.contentY = 0
     }
 
@@ -204,7 +207,7 @@ Item {
                             checked: settings.shareUsage
                             onToggled: {
                                 settings.shareUsage = checked
-                                Usage.allowed = checked
+                                settings.usageAnswered(checked)
                                 checked = Qt.binding(() => settings.shareUsage)
                             }
                         }
