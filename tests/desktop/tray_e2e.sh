@@ -3,10 +3,14 @@
 # notification server) and trayer (an XEmbed tray). Checks that the icon docks, a click opens
 # the panel under it, Escape hides it, a second launch exits 0 and shows it, and that the
 # low-space notification's default action shows it. Screenshots of each step go to OUT.
-# Usage: tray_e2e.sh MARROWFEN OUT
+# With "late", the tray starts after the program, as at a log-in where the panel comes up last:
+# the window shows in its place after three seconds, the icon docks once the tray is up, and
+# the window hides again.
+# Usage: tray_e2e.sh MARROWFEN OUT [late]
 set -euo pipefail
 app=${1:?path to marrowfen}
 out=${2:?folder for screenshots}
+export LATE_TRAY=${3:-}
 mkdir -p "$out"
 rm -f "$out"/*.png
 work=$(mktemp -d)
@@ -36,15 +40,37 @@ shot() { import -window root "$OUT/$1.png"; }
 # Waits up to 15 s for a command to succeed.
 until_ok() { for _ in $(seq 150); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
 
+start_tray() {
+  trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
+  until_ok xdotool search --class trayer || fail "trayer did not start"
+}
+# The main window: a visible top-level window named Marrowfen with a 460-pixel-wide content,
+# an ordinary window (the panel is a utility one).
+main_window() {
+  for w in $(xdotool search --onlyvisible --name "^Marrowfen$" 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_NORMAL || continue
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" = 460 ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
 dunst -conf /dev/null >"$WORK/dunst.log" 2>&1 &
-trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
-until_ok xdotool search --class trayer || fail "trayer did not start"
+[ -n "$LATE_TRAY" ] || start_tray
 
 # What the program asks of the notification server, as the bus carries it.
 dbus-monitor "interface=org.freedesktop.Notifications,member=Notify" >"$WORK/notify.log" 2>&1 &
 sleep 0.2
 "$APP" >"$WORK/first.log" 2>&1 &
 app=$!
+
+if [ -n "$LATE_TRAY" ]; then
+  # No tray for three seconds: the window takes its place. Then the tray comes up.
+  until_ok main_window || fail "no window showed in place of the missing tray"
+  sleep 0.5
+  shot 00-window-without-tray
+  start_tray
+fi
 
 # The icon docks: our small window, mapped inside the tray (its parent is not the root).
 icon() {
@@ -61,6 +87,10 @@ eval "$(xdotool getwindowgeometry --shell "$id")"
 icon_x=$X icon_y=$Y icon_w=$WIDTH icon_h=$HEIGHT
 echo "icon at ${icon_x},${icon_y} ${icon_w}x${icon_h}"
 shot 01-icon-docked
+if [ -n "$LATE_TRAY" ]; then
+  no_window() { ! main_window; }
+  until_ok no_window || fail "the window did not hide once the icon was up"
+fi
 
 # The panel: the visible top-level window of 460 x 700 named Marrowfen.
 panel() {

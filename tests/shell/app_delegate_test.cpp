@@ -206,6 +206,39 @@ private slots:
         QVERIFY(!rig.panel.shown);
     }
 
+    // The window that stood in for a missing tray hides again once an icon is up, unless the
+    // user already closed it or the tray goes away again first.
+    void windowInPlaceOfTrayHidesWhenTheIconIsUp_data() {
+        QTest::addColumn<bool>("closedFirst");
+        QTest::addColumn<bool>("shownAfter");
+        QTest::addRow("still showing: hides") << false << false;
+        QTest::addRow("closed by the user: stays closed") << true << false;
+    }
+    void windowInPlaceOfTrayHidesWhenTheIconIsUp() {
+        QFETCH(bool, closedFirst);
+        QFETCH(bool, shownAfter);
+        Rig rig{AppPresence::menuBar, true};
+        rig.tray.trayAvailable = false;
+        rig.launch();
+        rig.advance(AppDelegate::trayWaitSeconds);
+        QVERIFY(rig.window.shown);
+        rig.tray.setAvailable(false);  // a tray that stays away changes nothing
+        QVERIFY(rig.window.shown);
+        if (closedFirst) rig.window.close();
+        const int hides = rig.window.hides;
+        rig.tray.setAvailable(true);
+        QCOMPARE(rig.window.shown, shownAfter);
+        QCOMPARE(rig.window.hides, hides + (closedFirst ? 0 : 1));
+        QVERIFY(!rig.panel.shown);
+        // Later the icon's click opens the panel; a second tray change leaves the window be.
+        rig.tray.click();
+        QVERIFY(rig.panel.shown);
+        rig.window.present();
+        rig.tray.setAvailable(false);
+        rig.tray.setAvailable(true);
+        QVERIFY(rig.window.shown);
+    }
+
     // Level x figure setting x reading x presence: what the icon and the badge get.
     void statusItemTable_data() {
         QTest::addColumn<qint64>("free");  // -1: no reading

@@ -37,6 +37,11 @@ public:
     std::optional<QRect> iconGeometry() const override { return geometry; }
 
     void click() { emit activated(); }
+    // A tray comes up, or goes away.
+    void setAvailable(bool now) {
+        trayAvailable = now;
+        emit availableChanged();
+    }
 };
 
 class FakePanel final : public PanelHost {

@@ -31,6 +31,7 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::launch() {
     AppModel* model = parts_.model;
     connect(parts_.tray, &TrayHost::activated, this, &AppDelegate::togglePanel);
+    connect(parts_.tray, &TrayHost::availableChanged, this, &AppDelegate::trayAvailabilityChanged);
     connect(parts_.tray, &TrayHost::settingsChosen, this, &AppDelegate::openSettings);
     connect(parts_.tray, &TrayHost::aboutChosen, this, [this] {
         if (parts_.showAbout) parts_.showAbout();
@@ -61,10 +62,21 @@ void AppDelegate::launch() {
         after(firstShowDelaySeconds, [this] { showUI(); });
     } else {
         after(trayWaitSeconds, [this] {
-            if (parts_.model->prefs()->presence() == AppPresence::menuBar && !parts_.tray->available())
+            if (parts_.model->prefs()->presence() == AppPresence::menuBar && !parts_.tray->available()) {
                 presentWindow();
+                windowInPlaceOfTray_ = true;
+            }
         });
     }
+}
+
+void AppDelegate::trayAvailabilityChanged() {
+    // The window stood in for a tray that was not there yet; a tray user's presence is the icon.
+    if (!windowInPlaceOfTray_ || !parts_.tray->available()) return;
+    windowInPlaceOfTray_ = false;
+    if (parts_.model->prefs()->presence() != AppPresence::menuBar || !parts_.window->visible()) return;
+    windowAsked_ = false;
+    parts_.window->hide();
 }
 
 void AppDelegate::preferencesPass() {
@@ -170,6 +182,7 @@ void AppDelegate::openSettings() {
 
 void AppDelegate::windowClosed() {
     windowAsked_ = false;
+    windowInPlaceOfTray_ = false;
     parts_.model->cleanups()->setMessage(std::nullopt);
     parts_.model->cleanups()->confirmation()->cancel();
 }

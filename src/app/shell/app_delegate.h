@@ -61,7 +61,8 @@ public:
     // the hosts' signals, starts the model (and the services), applies the presence, draws
     // the tray icon, and shows the user interface half a second later when the user never
     // started or the presence is the window. A returning tray user gets the window when no
-    // tray has appeared after trayWaitSeconds, so the program can always be reached.
+    // tray has appeared after trayWaitSeconds, so the program can always be reached; that
+    // window hides again once an icon is up.
     void launch();
 
     // Another launch asked for the program: shows the panel, or the window.
@@ -87,6 +88,7 @@ public:
 private:
     void preferencesPass();
     void windowClosed();
+    void trayAvailabilityChanged();
     void windowActivated();
     void presentWindow();
     void command(int command);
@@ -98,6 +100,8 @@ private:
     Date panelClosedAt_{-1e12};
     // panelWillShow was asked for the window's current showing, so its focus gain need not ask.
     bool windowAsked_ = false;
+    // The window shows because no tray had appeared in trayWaitSeconds.
+    bool windowInPlaceOfTray_ = false;
     std::unique_ptr<PreferenceObserver> observer_;
     std::map<uint64_t, std::unique_ptr<Timer>> timers_;
     uint64_t nextTimer_ = 0;

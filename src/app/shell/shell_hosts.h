@@ -36,6 +36,7 @@ public:
 
 signals:
     void activated();  // a click on the icon
+    void availableChanged();  // an icon came up in a tray, or its tray went away
     void settingsChosen();
     void aboutChosen();
     void quitChosen();

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/shell/shell_hosts.h"
 
@@ -12,13 +15,20 @@ class QSystemTrayIcon;
 
 namespace marrowfen {
 
-// The tray icon drawn for a state, at the sizes trays ask for.
-QIcon statusIcon(const StatusItemState& state);
+namespace Desktop {
+class StatusNotifierItem;
+}
 
-// The tray icon through QSystemTrayIcon: a StatusNotifierItem where a watcher with a host runs
-// when the first icon is made (GNOME with its extension, KDE, XFCE), an XEmbed icon otherwise;
-// Qt keeps that choice for the life of the process. Its context menu holds "Settings…",
-// "About Marrowfen" and "Quit Marrowfen"; a click is `activated`.
+// The tray icon drawn for a state, at the sizes trays ask for: as one icon, and as one image
+// per pixel size.
+QIcon statusIcon(const StatusItemState& state);
+std::vector<QImage> statusImages(const StatusItemState& state);
+
+// The tray icon in whichever protocol the desktop speaks now: the program's own
+// StatusNotifierItem whenever a StatusNotifierWatcher is on the session bus (GNOME with its
+// extension, KDE, XFCE, at start or later), else an XEmbed icon through QSystemTrayIcon, which
+// docks by itself once an XEmbed tray appears. Its menu holds "Settings…", "About Marrowfen"
+// and "Quit Marrowfen"; a click is `activated`.
 class TrayIcon final : public TrayHost {
     Q_OBJECT
 public:
@@ -32,11 +42,22 @@ public:
     void show(const StatusItemState& state) override;
     std::optional<QRect> iconGeometry() const override;
 
-private:
-    void make();
+    // The status item, while installed (tests read its bus name).
+    const Desktop::StatusNotifierItem* statusItem() const { return item_.get(); }
 
+private:
+    void useProtocol();
+    void makeXEmbed();
+    void checkAvailable();
+
+    bool installed_ = false;
+    bool wasAvailable_ = false;
+    std::unique_ptr<Desktop::StatusNotifierItem> item_;
+    std::optional<QPoint> clickedAt_;
     std::unique_ptr<QMenu> menu_;
-    std::unique_ptr<QSystemTrayIcon> icon_;
+    std::unique_ptr<QSystemTrayIcon> xembed_;
+    // While only an XEmbed icon waits for a tray: Qt tells nobody when it docks.
+    QTimer trayPoll_;
     std::optional<StatusItemState> state_;
 };
 
