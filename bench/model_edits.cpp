@@ -104,7 +104,6 @@ int main(int argc, char** argv) {
         ModelServices services;
         services.clock = Clock::system();
         services.readVolume = [](const std::string&) { return std::optional<VolumeStatus>(); };
-        services.hasFullDiskAccess = [] { return true; };
         services.homeFolder = [home] { return home; };
         const std::string config = (folder / "config").string();
         services.makePreferences = [config] {

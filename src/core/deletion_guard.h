@@ -13,7 +13,6 @@ struct CleanupFailure {
         refused,                // the guard refused; text: displayed path, blank, reason
         other,                  // the operation failed; text: one line describing it
         needsFullDiskAccess,    // the operation failed for lack of permission; text: the item, displayed
-        needsFinderPermission,  // produced by the model only
         unchangeable,           // an item is immutable or append-only (chattr +i, +a), so not even its
                                 // owner may delete it; text: that item's displayed path
     };
@@ -29,7 +28,6 @@ struct CleanupFailure {
     static CleanupFailure needsFullDiskAccess(std::string item = {}) {
         return {Kind::needsFullDiskAccess, std::move(item), false};
     }
-    static CleanupFailure needsFinderPermission() { return {Kind::needsFinderPermission, {}, false}; }
     static CleanupFailure unchangeable(std::string displayedPath) {
         return {Kind::unchangeable, std::move(displayedPath), false};
     }

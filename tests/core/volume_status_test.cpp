@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include "core/permissions.h"
 #include "platform/volume_name.h"
 #include "support/temp_tree.h"
 
@@ -98,8 +97,6 @@ TEST(VolumeName, UnlabelledRootIsThisComputer) {
     tree.symlink("../dev/sda1", "by-label/System");
     EXPECT_EQ(Platform::nameFor(mounts[0], mounts, labels), "System");
 }
-
-TEST(Permissions, FullDiskAccessIsAlwaysGranted) { EXPECT_TRUE(Permissions::hasFullDiskAccess()); }
 
 }  // namespace
 }  // namespace marrowfen

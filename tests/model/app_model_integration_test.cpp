@@ -43,8 +43,6 @@ private slots:
             ModelServices services = marrowfen::testing::testServices(clock, tree.at("config"));
             services.readVolume = [&reading](const std::string&) { return reading; };
             services.homeFolder = [home] { return home; };
-            // No access: the first scan stays in the home folder instead of walking the disk.
-            services.hasFullDiskAccess = [] { return false; };
             services.notifier = notifier;
             services.toolRunner = tools;
             return std::make_unique<AppModel>(SnapshotStore(tree.at("store")), std::move(services));
@@ -65,8 +63,13 @@ private slots:
         // ---- the welcome page's first start
         model->begin();
         QVERIFY(model->prefs()->hasStarted());
-        QCOMPARE(model->prefs()->scope(), ScanScope::home);
+        QCOMPARE(model->prefs()->scope(), ScanScope::disk);
         QCOMPARE(notifier->permissionRequests, 1);
+        QVERIFY(model->scanning()->progress());
+        // Not the whole disk of the test machine: the home folder is scanned instead.
+        model->scanning()->cancelScan();
+        model->prefs()->setScope(ScanScope::home);
+        model->scanning()->scan();
         QVERIFY(model->scanning()->progress());
         QTRY_VERIFY_WITH_TIMEOUT(!model->scanning()->progress(), 30000);
         settle();

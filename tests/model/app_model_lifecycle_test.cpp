@@ -35,10 +35,8 @@ void unreadable(const ModelHarness& h, double unix) {
 // and the free space given.
 struct Started {
     std::shared_ptr<CountingNotifier> notifier = std::make_shared<CountingNotifier>();
-    bool access = true;
     ModelHarness h{std::nullopt, [this](ModelServices& services) {
                        services.notifier = notifier;
-                       services.hasFullDiskAccess = [this] { return access; };
                    }};
     AppModel& model = *h.model;
 
@@ -217,21 +215,6 @@ private slots:
         QCOMPARE(s.notifier->permissionRequests, 1);
     }
 
-    void accessGrantedScansOnce() {
-        Started s(1 * hour, 100'000'000'000);
-        s.access = false;
-        s.model.panelWillShow();
-        QVERIFY(!s.model.space()->hasFullDiskAccess());
-        QCOMPARE(s.scansStarted, 0);
-        s.access = true;
-        s.model.panelWillShow();
-        QVERIFY(s.model.space()->hasFullDiskAccess());
-        QCOMPARE(s.scansStarted, 1);
-        s.model.scanning()->cancelScan();
-        s.model.panelWillShow();  // access was already on
-        QCOMPARE(s.scansStarted, 1);
-    }
-
     void scopeChangeRescans() {
         Started s(1 * hour, 100'000'000'000);
         s.model.start();
@@ -272,16 +255,12 @@ private slots:
         QVERIFY(!marrowfen::testing::message(*h.model));
     }
 
-    void refreshTrashNeedsASnapshotAndAccess() {
+    void refreshTrashNeedsASnapshot() {
         ::testing::XdgGuard xdg;
-        bool access = false;
-        ModelHarness h(std::nullopt, [&](ModelServices& services) { services.hasFullDiskAccess = [&] { return access; }; });
+        ModelHarness h;
         h.model->cleanups()->refreshTrash();
         QVERIFY(h.model->cleanups()->running().empty());  // no snapshot
         marrowfen::testing::install(*h.model, snapshotOf(folder(h.home, {})));
-        h.model->cleanups()->refreshTrash();
-        QVERIFY(h.model->cleanups()->running().empty());  // no access
-        access = true;
         QSignalSpy running(h.model->cleanups(), &CleanupRunner::runningCleanupsChanged);
         h.model->cleanups()->refreshTrash();
         QVERIFY(h.model->cleanups()->running().count("trash-refresh"));
@@ -303,20 +282,11 @@ private slots:
 
     void beginStartsForGood() {
         ModelHarness h;
-        QVERIFY(h.model->space()->hasFullDiskAccess());
         h.model->begin();
         h.model->scanning()->cancelScan();  // not the whole disk of the test machine
         QVERIFY(h.model->prefs()->hasStarted());
-        // Access is always on here, so the first scan covers the whole disk.
+        // The user's own access reaches the whole disk, so the first scan covers it.
         QCOMPARE(h.model->prefs()->scope(), ScanScope::disk);
-    }
-
-    void beginWithoutAccessKeepsTheScope() {
-        ModelHarness h(std::nullopt, [](ModelServices& services) { services.hasFullDiskAccess = [] { return false; }; });
-        h.model->begin();
-        QVERIFY(h.model->prefs()->hasStarted());
-        QCOMPARE(h.model->prefs()->scope(), ScanScope::home);
-        h.model->scanning()->cancelScan();
     }
 };
 

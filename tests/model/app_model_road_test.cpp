@@ -46,7 +46,6 @@ private slots:
         auto journal = std::make_shared<ChangeJournal>();
         ModelHarness h(std::nullopt, [&](ModelServices& services) {
             services.notifier = nullptr;
-            services.hasFullDiskAccess = [] { return false; };  // keeps the scope at home
             services.changeHistory = journal;
             services.followScanRoot = [journal](const std::string& root) { journal->retarget(root); };
         });
@@ -92,7 +91,6 @@ private slots:
         // A fresh full scan of the same tree, through a model of its own with no history.
         ModelHarness fresh(h.home, [](ModelServices& services) {
             services.notifier = nullptr;
-            services.hasFullDiskAccess = [] { return false; };
         });
         fresh.reading = h.reading;
         fresh.model->space()->refreshVolume();

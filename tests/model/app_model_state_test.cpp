@@ -25,7 +25,6 @@ private slots:
         QVERIFY(!m.space()->reading() && !m.snapshots()->shown() && m.snapshots()->entries().empty() && !m.snapshots()->baselineEntry());
         QVERIFY(!m.scanning()->progress() && !marrowfen::testing::message(m) && !m.cleanups()->hasMessageAction() && !m.cleanups()->confirmation()->current());
         QCOMPARE(m.navigation()->tab(), Tab::overview);
-        QVERIFY(m.space()->hasFullDiskAccess());  // Linux has no privacy gate
         QVERIFY(m.space()->notificationsAllowed());
         QCOMPARE(m.snapshots()->revision(), int64_t(0));
         QCOMPARE(m.space()->level(), SpaceLevel::ok);

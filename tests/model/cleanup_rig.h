@@ -40,13 +40,11 @@ struct Rig {
     std::string bin = tools.at("bin");
     std::shared_ptr<StandInTools> runner = std::make_shared<StandInTools>(bin);
     std::string userDirs;  // user-dirs.dirs of the home, written before the model's guard reads it
-    bool access = true;    // what the Full Disk Access probe answers
     ModelHarness h{std::nullopt, [this](ModelServices& services) {
                        services.toolRunner = runner;
                        services.makeDeveloperTools = [runner = runner, clock = services.clock] {
                            return std::make_unique<DeveloperTools>(runner, clock);
                        };
-                       services.hasFullDiskAccess = [this] { return access; };
                        if (!userDirs.empty()) {
                            const std::string folder = services.homeFolder() + "/.config";
                            std::filesystem::create_directories(folder);

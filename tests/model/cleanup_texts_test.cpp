@@ -195,51 +195,44 @@ private slots:
 
     void failureLines_data() {
         QTest::addColumn<CleanupFailure>("failure");
-        QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("message");
-        QTest::addRow("refused") << CleanupFailure::refused("~/.cache is a protected folder") << "pip"
+        QTest::addRow("refused") << CleanupFailure::refused("~/.cache is a protected folder")
                                  << "Marrowfen didn't delete anything: ~/.cache is a protected folder.";
         CleanupFailure partial = CleanupFailure::refused("~/.cache/pip/link is a symbolic link");
         partial.partial = true;
-        QTest::addRow("refused part-way") << partial << "pip"
+        QTest::addRow("refused part-way") << partial
                                           << "Marrowfen deleted some items, then stopped: ~/.cache/pip/link is a symbolic link.";
-        QTest::addRow("other keeps its own stop") << CleanupFailure::other("couldn't find `docker`.") << "docker"
+        QTest::addRow("other keeps its own stop") << CleanupFailure::other("couldn't find `docker`.")
                                                   << "That didn't work: couldn't find `docker`.";
-        QTest::addRow("other without stop") << CleanupFailure::other("Permission denied") << "docker"
+        QTest::addRow("other without stop") << CleanupFailure::other("Permission denied")
                                             << "That didn't work: Permission denied";
-        QTest::addRow("immutable item") << CleanupFailure::unchangeable("~/.cache/pip/wheel") << "pip"
+        QTest::addRow("immutable item") << CleanupFailure::unchangeable("~/.cache/pip/wheel")
                                         << "Marrowfen didn't delete anything: ~/.cache/pip/wheel is marked immutable or "
                                            "append-only, so it can't be changed.";
         CleanupFailure lockedPartway = CleanupFailure::unchangeable("~/.cache/pip/log");
         lockedPartway.partial = true;
         QTest::addRow("immutable item part-way")
-            << lockedPartway << "pip"
+            << lockedPartway
             << "Marrowfen deleted some items, then stopped: ~/.cache/pip/log is marked immutable or append-only, so it "
                "can't be changed.";
-        QTest::addRow("file manager permission") << CleanupFailure::needsFinderPermission() << "trash"
-                                                 << "Allow Marrowfen to control your file manager so it can empty the Trash.";
-        // Linux has no access setting: a permission failure names the item that may not be changed.
-        QTest::addRow("trash left items") << CleanupFailure::needsFullDiskAccess() << "trash"
-                                          << "Some items, like hidden ones, are still in the Trash: Marrowfen isn't "
-                                             "allowed to change them.";
-        QTest::addRow("permission on an item") << CleanupFailure::needsFullDiskAccess("~/Downloads/x") << "/home/a/x"
+        // A permission failure names the item that may not be changed.
+        QTest::addRow("permission on an item") << CleanupFailure::needsFullDiskAccess("~/Downloads/x")
                                                << "Marrowfen isn't allowed to change ~/Downloads/x.";
         QTest::addRow("permission inside the Trash")
-            << CleanupFailure::needsFullDiskAccess("~/.local/share/Trash/files/a") << "trash"
+            << CleanupFailure::needsFullDiskAccess("~/.local/share/Trash/files/a")
             << "Marrowfen isn't allowed to change ~/.local/share/Trash/files/a.";
         CleanupFailure partway = CleanupFailure::needsFullDiskAccess("~/.cache/pip/wheels");
         partway.partial = true;
-        QTest::addRow("permission part-way") << partway << "pip"
+        QTest::addRow("permission part-way") << partway
                                              << "Marrowfen deleted some items, then stopped: it isn't allowed to change "
                                                 "~/.cache/pip/wheels.";
-        QTest::addRow("permission, item unknown") << CleanupFailure::needsFullDiskAccess() << "pip"
+        QTest::addRow("permission, item unknown") << CleanupFailure::needsFullDiskAccess()
                                                   << "Marrowfen isn't allowed to change some of these items.";
     }
     void failureLines() {
         QFETCH(CleanupFailure, failure);
-        QFETCH(QString, id);
         QFETCH(QString, message);
-        QCOMPARE(CleanupTexts::failure(failure, id), message);
+        QCOMPARE(CleanupTexts::failure(failure), message);
         QVERIFY(!message.contains(QLatin1String("Full Disk Access")));
     }
 
@@ -247,7 +240,6 @@ private slots:
         QCOMPARE(CleanupTexts::toolNotFound("docker"), "couldn't find `docker`.");
         QCOMPARE(CleanupTexts::toolNotFound("/usr/bin/git"), "couldn't find `git`.");
         QCOMPARE(CleanupTexts::toolTimedOut("docker"), "`docker` took too long and was stopped.");
-        QCOMPARE(CleanupTexts::fileManagerUnreachable(), "couldn't reach your file manager.");
     }
 
     void moveToTrashTexts() {

@@ -67,7 +67,6 @@ inline ModelServices testServices(std::shared_ptr<FakeClock> clock, std::string 
     ModelServices services;
     services.clock = clock;
     services.readVolume = [](const std::string&) { return std::optional<VolumeStatus>(); };
-    services.hasFullDiskAccess = [] { return true; };
     services.homeFolder = [] { return std::string("/nonexistent-home"); };
     services.makePreferences = [configFolder] {
         return std::make_unique<Preferences>(std::make_shared<Platform::UserDefaults>(configFolder, "settings"));

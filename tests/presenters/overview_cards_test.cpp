@@ -15,12 +15,6 @@ class OverviewCardsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void accessCard() {
-        QVERIFY(showsAccessCard(ScanScope::disk, false));
-        QVERIFY(!showsAccessCard(ScanScope::disk, true));
-        QVERIFY(!showsAccessCard(ScanScope::home, false));
-    }
-
     void trashWording_data() {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QList<qint64>>("hidden");

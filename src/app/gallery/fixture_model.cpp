@@ -149,7 +149,6 @@ FixtureModel::FixtureModel(Fixture fixture, int64_t freeBytes, ToolScene tools) 
     services.readVolume = [freeBytes](const std::string&) {
         return std::optional<VolumeStatus>(VolumeStatus{"Data", 500'000'000'000, freeBytes});
     };
-    services.hasFullDiskAccess = [] { return true; };
     services.homeFolder = [] { return std::string(FixtureModel::home); };
     services.makePreferences = [config] {
         return std::make_unique<Preferences>(std::make_shared<Platform::UserDefaults>(config, "settings"));

@@ -56,7 +56,6 @@ Stage::Stage(const QString& scene, const QString& variant) {
     ModelServices services;
     services.clock = std::make_shared<LaggingClock>(60);
     services.readVolume = [this](const std::string&) { return std::optional<VolumeStatus>(volume_); };
-    services.hasFullDiskAccess = [] { return true; };
     services.homeFolder = [this] { return home_; };
     const std::string config = folder_.filePath(QStringLiteral("config")).toStdString();
     services.makePreferences = [config] {

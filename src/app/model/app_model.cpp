@@ -79,7 +79,6 @@ void AppModel::startupChecks() {
 }
 
 void AppModel::panelWillShow() {
-    if (space_->probeAccess() && prefs_->hasStarted() && !scanning_->hasScanProgress()) scanning_->scan();
     cleanups_->refreshTrash();
     space_->refreshVolume();
     space_->refreshNotificationStatus();
@@ -94,7 +93,8 @@ void AppModel::preferencesChanged() {
 }
 
 void AppModel::begin() {
-    if (space_->hasFullDiskAccess()) prefs_->setScope(ScanScope::disk);
+    // The program reads with the user's own access, so the first scan covers the whole disk.
+    prefs_->setScope(ScanScope::disk);
     prefs_->setHasStarted(true);
     space_->requestNotificationPermission();
     scanning_->scan();

@@ -161,7 +161,7 @@ void CleanupRunner::finish(std::shared_ptr<Run> run, std::optional<CleanupFailur
             if (failure) {
                 // The settings panes these lines point to do not exist on Linux, so the line
                 // shows without a button.
-                runner->setMessage(CleanupTexts::failure(*failure, qs(run->id)));
+                runner->setMessage(CleanupTexts::failure(*failure));
                 return;
             }
             std::optional<int64_t> freed;
@@ -200,7 +200,7 @@ void CleanupRunner::moveToTrash(const FileItem& item) {
 }
 
 void CleanupRunner::refreshTrash() {
-    if (!history_->shown() || !services_.hasFullDiskAccess() || running_.count("trash-refresh")) return;
+    if (!history_->shown() || running_.count("trash-refresh")) return;
     setCleanupRunning("trash-refresh", true);
     // The same measure-and-patch as after a clean-up, but the Trash is inserted when missing.
     history_->remeasure(trashFolder(), false, true, [this] { setCleanupRunning("trash-refresh", false); });
@@ -236,26 +236,16 @@ void CleanupRunner::confirmEmptyTrash() {
         if (const Node* node = shown->node(trashFolder())) size = node->size;
     }
     Confirmation card = cardFrom(CleanupTexts::emptyTrash(size, QLocale()));
-    const int64_t expected = size.value_or(0);
     QPointer<CleanupRunner> self(this);
-    card.perform = [self, expected] {
+    card.perform = [self] {
         if (!self) return;
         CleanupRunner& runner = *self;
         const std::string trash = runner.trashFolder();
-        // Probed now, not taken from the stored flag: access may have changed since the card.
-        const bool access = runner.services_.hasFullDiskAccess();
         Run run;
         run.id = "trash";
         run.label = tr("Emptied the Trash");
         run.remeasure = {trash};
-        run.assumeEmptied = !access;
-        if (access) {
-            run.work = [trash, guard = runner.deletionGuard()] { return TrashEmptier::empty(trash, guard); };
-        } else {
-            run.work = [tools = runner.services_.toolRunner, readVolume = runner.services_.readVolume, expected] {
-                return CleanupWorks::emptyTrashWithFileManager(*tools, readVolume, expected);
-            };
-        }
+        run.work = [trash, guard = runner.deletionGuard()] { return TrashEmptier::empty(trash, guard); };
         runner.perform(std::move(run));
     };
     card_->show(std::move(card));

@@ -118,7 +118,7 @@ QString success(const QString& label, std::optional<int64_t> freed, std::optiona
     return Texts::tr("%1.").arg(label);
 }
 
-QString failure(const CleanupFailure& failure, const QString& id) {
+QString failure(const CleanupFailure& failure) {
     const QString text = QString::fromStdString(failure.text);
     switch (failure.kind) {
         case CleanupFailure::Kind::refused:
@@ -135,13 +135,8 @@ QString failure(const CleanupFailure& failure, const QString& id) {
             return Texts::tr("Marrowfen didn't delete anything: %1 is marked immutable or append-only, so it can't be "
                              "changed.")
                 .arg(text);
-        case CleanupFailure::Kind::needsFinderPermission:
-            return Texts::tr("Allow Marrowfen to control your file manager so it can empty the Trash.");
         case CleanupFailure::Kind::needsFullDiskAccess: {
-            // Linux has no access setting to point to: the file's own permissions said no.
-            if (text.isEmpty() && id == QLatin1String("trash"))
-                return Texts::tr("Some items, like hidden ones, are still in the Trash: Marrowfen isn't allowed to "
-                                 "change them.");
+            // The file's own permissions said no.
             const QString item = text.isEmpty() ? Texts::tr("some of these items") : text;
             if (failure.partial)
                 return Texts::tr("Marrowfen deleted some items, then stopped: it isn't allowed to change %1.").arg(item);
@@ -156,8 +151,6 @@ QString toolNotFound(const QString& tool) { return Texts::tr("couldn't find `%1`
 QString toolTimedOut(const QString& tool) {
     return Texts::tr("`%1` took too long and was stopped.").arg(lastComponent(tool));
 }
-
-QString fileManagerUnreachable() { return Texts::tr("couldn't reach your file manager."); }
 
 QString movedToTrash(const QString& fileName, int64_t size, const QLocale& locale) {
     return Texts::tr("Moved \u201C%1\u201D to the Trash. Empty it to free %2.").arg(fileName, formatBytes(size, locale));

@@ -61,16 +61,14 @@ QString huggingFaceDeletionNote();
 QString success(const QString& label, std::optional<int64_t> freed, std::optional<int64_t> estimate,
                 const QLocale& locale);
 
-// The line for a failed run with identifier `id` ("trash" words the permission case apart).
-// A permission failure names the item Marrowfen may not change. A stop after part of the
+// The line for a failed run. A permission failure names the item Marrowfen may not change. A stop after part of the
 // work was done says so instead of claiming nothing was deleted.
-QString failure(const CleanupFailure& failure, const QString& id);
+QString failure(const CleanupFailure& failure);
 
 // The texts of failed tool runs (inside "That didn't work: ..."). `tool` is a name or a path;
 // its last component is shown.
 QString toolNotFound(const QString& tool);
 QString toolTimedOut(const QString& tool);
-QString fileManagerUnreachable();
 
 // Moving one item to the Trash.
 QString movedToTrash(const QString& fileName, int64_t size, const QLocale& locale);

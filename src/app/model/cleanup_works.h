@@ -20,12 +20,6 @@ namespace marrowfen::CleanupWorks {
 std::optional<CleanupFailure> runTool(ToolRunner& runner, const QString& tool, const QStringList& arguments);
 // docker volume prune -a -f, again without -a when the client does not know the flag.
 std::optional<CleanupFailure> pruneUnusedVolumes(ToolRunner& runner);
-// The Trash emptied by the desktop's own trash service (`gio trash --empty`); used only
-// without access to the files themselves. Too little freed of a large Trash means items
-// stayed behind.
-std::optional<CleanupFailure> emptyTrashWithFileManager(
-    ToolRunner& runner, const std::function<std::optional<VolumeStatus>(const std::string&)>& readVolume,
-    int64_t expected);
 // The number of uncommitted changes of a worktree, or nothing when git cannot tell.
 std::optional<int> uncommittedChanges(ToolRunner& runner, const std::string& path);
 

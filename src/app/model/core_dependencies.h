@@ -23,7 +23,6 @@
 #include "core/device_backups.h"
 #include "core/disk_scanner.h"
 #include "core/git_worktrees.h"
-#include "core/permissions.h"
 #include "core/snapshot_store.h"
 #include "core/snapshot_writer.h"
 #include "core/suggestions.h"

@@ -14,7 +14,6 @@ ModelServices ModelServices::standard() {
     services.readVolume = [](const std::string& path) -> std::optional<VolumeStatus> {
         return VolumeStatus::current(path);
     };
-    services.hasFullDiskAccess = [] { return Permissions::hasFullDiskAccess(); };
     services.homeFolder = [] { return Platform::homeFolder(); };
     services.makePreferences = [] { return std::make_unique<Preferences>(); };
     services.makeDeveloperTools = [] { return std::make_unique<DeveloperTools>(); };

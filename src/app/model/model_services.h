@@ -24,8 +24,6 @@ struct ModelServices {
     std::shared_ptr<Clock> clock;
     // The start-up volume's figures for a path, or nothing when it cannot be read.
     std::function<std::optional<VolumeStatus>(const std::string& path)> readVolume;
-    // Whether protected files are readable (always true on Linux).
-    std::function<bool()> hasFullDiskAccess;
     // The user's home folder, read afresh on every call.
     std::function<std::string()> homeFolder;
     std::function<std::unique_ptr<Preferences>()> makePreferences;

@@ -23,8 +23,7 @@ SpaceWatch::SpaceWatch(const ModelServices& services, const Preferences* prefs, 
     : QObject(parent),
       services_(services),
       prefs_(prefs),
-      growth_(growth),
-      hasFullDiskAccess_(services.hasFullDiskAccess()) {
+      growth_(growth) {
     connect(this, &SpaceWatch::volumeChanged, this, &SpaceWatch::levelChanged);
     connect(prefs_, &Preferences::warningThresholdGBChanged, this, &SpaceWatch::levelChanged);
     if (services_.notifier)
@@ -59,15 +58,6 @@ void SpaceWatch::refreshVolume() {
     }
     emit statusChange();
     evaluateWarning();
-}
-
-bool SpaceWatch::probeAccess() {
-    const bool had = hasFullDiskAccess_;
-    const bool now = services_.hasFullDiskAccess();
-    if (now == had) return false;
-    hasFullDiskAccess_ = now;
-    emit hasFullDiskAccessChanged();
-    return now;
 }
 
 void SpaceWatch::evaluateWarning() {

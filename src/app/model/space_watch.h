@@ -24,7 +24,6 @@ class SpaceWatch : public QObject {
     // The last successful reading; all zero before the first.
     Q_PROPERTY(marrowfen::VolumeValue volume READ volume NOTIFY volumeChanged)
     Q_PROPERTY(marrowfen::SpaceLevelEnum::SpaceLevel level READ level NOTIFY levelChanged)
-    Q_PROPERTY(bool hasFullDiskAccess READ hasFullDiskAccess NOTIFY hasFullDiskAccessChanged)
     Q_PROPERTY(bool notificationsAllowed READ notificationsAllowed NOTIFY notificationsAllowedChanged)
 
 public:
@@ -35,7 +34,6 @@ public:
     };
 
     // `services` and `prefs` outlive this; `growth` gives the warning its "grew by" line.
-    // Probes access once.
     SpaceWatch(const ModelServices& services, const Preferences* prefs, const GrowthList* growth,
                QObject* parent = nullptr);
 
@@ -46,7 +44,6 @@ public:
     SpaceLevel level() const;
     // The warning threshold in bytes, saturated where the setting's value does not fit.
     int64_t thresholdBytes() const;
-    bool hasFullDiskAccess() const { return hasFullDiskAccess_; }
     bool notificationsAllowed() const { return notificationsAllowed_; }
     const std::optional<LastWarning>& lastWarning() const { return lastWarning_; }
 
@@ -54,8 +51,6 @@ public:
     // notifies nobody), emits statusChange and evaluates warnings; an unreadable volume
     // changes nothing and emits nothing.
     Q_INVOKABLE void refreshVolume();
-    // Probes access again; true when it has just been granted.
-    bool probeAccess();
     // "Marrowfen notifications work", at once; nothing without a notifier.
     Q_INVOKABLE void sendTestNotification();
     // Asks for permission to post, then refreshes notificationsAllowed.
@@ -65,7 +60,6 @@ public:
 signals:
     void volumeChanged();
     void levelChanged();
-    void hasFullDiskAccessChanged();
     void notificationsAllowedChanged();
     // After every successful reading, changed or not.
     void statusChange();
@@ -83,7 +77,6 @@ private:
     const Preferences* prefs_;
     const GrowthList* growth_;
     std::optional<VolumeStatus> reading_;
-    bool hasFullDiskAccess_ = false;
     bool notificationsAllowed_ = true;
     std::optional<LastWarning> lastWarning_;
 };

@@ -9,10 +9,6 @@
 
 namespace marrowfen::OverviewCards {
 
-bool showsAccessCard(ScanScope scope, bool hasFullDiskAccess) {
-    return scope == ScanScope::disk && !hasFullDiskAccess;
-}
-
 QString hiddenNames(const Suggestions::TrashInfo& trash) {
     QStringList names;
     for (const Suggestion::Location& item : trash.hiddenItems) {

@@ -10,10 +10,6 @@
 
 namespace marrowfen::OverviewCards {
 
-// The access card stands first while the whole disk is scanned without access to all of it.
-// Linux has no such gate: the probe always grants access, so this never holds there.
-bool showsAccessCard(ScanScope scope, bool hasFullDiskAccess);
-
 // The texts of a card and whether its clean-up runs (a spinner and `busyText` then stand in
 // for its buttons).
 struct Card {

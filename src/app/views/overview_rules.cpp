@@ -108,10 +108,6 @@ QVariantList OverviewRules::suggestionRows(SuggestionList* list, int row, const 
     return out;
 }
 
-bool OverviewRules::showsAccessCard(int scope, bool hasFullDiskAccess) const {
-    return OverviewCards::showsAccessCard(ScanScope(scope), hasFullDiskAccess);
-}
-
 QVariantMap OverviewRules::trashCard(const TrashValue& trash, const QStringList& running) const {
     Suggestions::TrashInfo info{trash.path.toStdString(), trash.size, {}};
     for (const QVariant& item : trash.hiddenItems) {

@@ -52,7 +52,6 @@ public:
     Q_INVOKABLE QVariantList suggestionRows(marrowfen::SuggestionList* list, int row, const QStringList& expandedIds,
                                             const QStringList& running) const;
 
-    Q_INVOKABLE bool showsAccessCard(int scope, bool hasFullDiskAccess) const;
     // The cards of the Trash and of an old backup: maps with `headline`, `detail`, `isBusy`
     // and `busyText`. The backup's date is told relative to the clock of `lists`, the one that
     // also found it old.

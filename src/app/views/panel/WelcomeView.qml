@@ -5,7 +5,7 @@ import QuenbyUI
 import Marrowfen
 
 // The first opening: what the program does in three points and the one button that starts
-// everything (also on Return). There is no access gate on Linux, so no access card.
+// everything (also on Return).
 Item {
     id: welcome
 

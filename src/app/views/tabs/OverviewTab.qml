@@ -3,9 +3,7 @@ import QtQuick.Layouts
 import Marrowfen
 
 // The Overview tab: the attention cards (an old device backup, a large Trash), then what grew
-// since an earlier scan and where to free up space, in a scroll view without indicators. The
-// card for a scan lacking access to the whole disk never applies on Linux, where nothing gates
-// that access (see OverviewRules.showsAccessCard).
+// since an earlier scan and where to free up space, in a scroll view without indicators.
 Flickable {
     id: tab
 

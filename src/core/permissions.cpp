@@ -1,7 +1,0 @@
-#include "core/permissions.h"
-
-namespace marrowfen::Permissions {
-
-bool hasFullDiskAccess() { return true; }
-
-}  // namespace marrowfen::Permissions
