@@ -98,6 +98,41 @@ private slots:
         QCOMPARE(commands[1][0].value<WindowCommand>(), WindowCommand::quit);
     }
 
+    // Escape acts once per press and release the window saw itself. An Escape held down by the
+    // X server (its release lost to a window without the focus) repeats into the panel each
+    // time it shows; acting on those hid the panel at every click, for good.
+    void escapeActsOnAFreshPressAndItsRelease_data() {
+        QTest::addColumn<QString>("keys");  // p press, r release; capitals auto-repeated
+        QTest::addColumn<int>("escapes");
+        QTest::addRow("a click") << "pr" << 1;
+        QTest::addRow("two clicks") << "prpr" << 2;
+        QTest::addRow("held, then let go") << "pRPRPr" << 1;
+        QTest::addRow("a release alone") << "r" << 0;
+        QTest::addRow("repeats of a key held before the window showed") << "PRPRPR" << 0;
+        QTest::addRow("repeats, the first unmarked") << "pRPRPR" << 0;
+        QTest::addRow("hidden between press and release") << "p-r" << 0;
+    }
+
+    void escapeActsOnAFreshPressAndItsRelease() {
+        QFETCH(QString, keys);
+        QFETCH(int, escapes);
+        PanelWindow panel(new QQuickItem);
+        QSignalSpy spy(&panel, &PanelHost::escapePressed);
+        panel.showAt(QPoint(0, 0), false);
+        for (const QChar c : keys) {
+            if (c == QLatin1Char('-')) {
+                panel.hide();
+                panel.showAt(QPoint(0, 0), false);
+                continue;
+            }
+            const bool press = c.toLower() == QLatin1Char('p');
+            QKeyEvent key(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, QString(),
+                          c.isUpper());
+            QCoreApplication::sendEvent(panel.window(), &key);
+        }
+        QCOMPARE(spy.size(), escapes);
+    }
+
     // Escape with a picker's list open belongs to the list, not to the host.
     void escapeWithAnOpenListStaysInTheView() {
         auto* root = new QQuickItem;

@@ -36,14 +36,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Hide || event->type() == QEvent::FocusOut) armed_ = false;
+        const bool press = event->type() == QEvent::KeyPress;
+        if (!press && event->type() != QEvent::KeyRelease) return QObject::eventFilter(watched, event);
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
-            if (popupOpen(watched)) return false;
-            escape_();
-            return true;
-        }
+        if (key->key() == Qt::Key_Escape) return escapeKey(watched, *key, press);
+        if (!press) return false;
         if (modifiers != Qt::ControlModifier) return false;
         switch (key->key()) {
         case Qt::Key_Comma:
@@ -67,6 +66,23 @@ protected:
     }
 
 private:
+    // Escape acts on its release, and only after a fresh press this window saw. An Escape the
+    // X server holds down (its release went to a window that had lost the focus, as when a
+    // key is sent to the panel by a tool while it has none) repeats into every window that
+    // gains the focus; acting on those presses hid the panel the moment each click showed it.
+    bool escapeKey(QObject* watched, const QKeyEvent& key, bool press) {
+        if (press) {
+            if (key.isAutoRepeat()) return armed_;
+            armed_ = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !popupOpen(watched);
+            return armed_;
+        }
+        if (key.isAutoRepeat() || !armed_) return false;
+        armed_ = false;
+        escape_();
+        return true;
+    }
+
+    bool armed_ = false;
     std::function<void()> escape_;
     std::function<void(WindowCommand)> command_;
 };
