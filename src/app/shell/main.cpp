@@ -11,6 +11,7 @@
 #include "app/model/bundle_info.h"
 #include "app/model/preferences.h"
 #include "app/shell/shell_app.h"
+#include "app/shell/window_identity.h"
 #include "app/shell/signal_quit.h"
 #include "core/migration.h"
 #include "platform/desktop/single_instance.h"
@@ -29,8 +30,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Marrowfen"));
     QApplication::setApplicationDisplayName(QStringLiteral("Marrowfen"));
     QApplication::setQuitOnLastWindowClosed(false);
+    applyWindowIdentity();
     const QString identifier = QString::fromStdString(BundleInfo::identifier());
-    if (!identifier.isEmpty()) QGuiApplication::setDesktopFileName(identifier);
 
     // Before anything touches the settings or the snapshots: a second copy only hands over.
     std::unique_ptr<Desktop::SingleInstance> instance;
