@@ -27,6 +27,8 @@ ctest --test-dir "$here/build-test" --output-on-failure -j "$jobs"
 "$here/build-test/bench/folder_open" --smoke
 # A flat folder of 20,000 files decodes within three times a balanced tree's time per node.
 "$here/build-test/bench/snapshot_decode" --smoke
+# The change journal's memory per watched folder over 30,000 folders.
+"$here/build-test/bench/journal_memory" --smoke
 
 cmake -S "$here" -B "$here/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARROWFEN_WERROR=ON \
   -DMARROWFEN_CORE_ONLY=ON -DMARROWFEN_SANITIZE=ON -DMARROWFEN_BENCH=OFF
