@@ -36,20 +36,6 @@ void collect(Collector& collector, const ChangeEvent& event) {
         collector.changes.directories.insert(std::move(path));
 }
 
-// Brings a collected path into the namespace of a whole-disk scan of the other platform's
-// data volume; a no-op for every Linux path.
-std::set<std::string> intoRootNamespace(const std::set<std::string>& paths, std::string_view under) {
-    std::set<std::string> result;
-    for (const std::string& path : paths) {
-        if (!path.starts_with(under) && under.starts_with(Paths::dataVolume) &&
-            !path.starts_with(Paths::dataVolume))
-            result.insert(std::string(Paths::dataVolume) + path);
-        else
-            result.insert(path);
-    }
-    return result;
-}
-
 ChangeHistory::Clock::time_point deadlineAfter(double seconds) {
     // Clamp odd time-outs so the arithmetic below cannot overflow.
     if (!(seconds > 0)) seconds = 0;
@@ -92,10 +78,7 @@ std::optional<ChangeLog::Changes> ChangeLog::changes(ChangeHistory& history, uin
                                         [&collector](const ChangeEvent& event) { collect(collector, event); });
     if (!started || !collector.done || collector.unreliable) return std::nullopt;
 
-    Changes answer;
-    answer.directories = intoRootNamespace(collector.changes.directories, under);
-    answer.trees = intoRootNamespace(collector.changes.trees, under);
-    return answer;
+    return std::move(collector.changes);
 }
 
 int64_t ChangeLog::readFrom(const Snapshot& previous) {

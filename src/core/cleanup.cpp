@@ -246,8 +246,7 @@ std::optional<CleanupFailure> deleteContents(std::string_view folder, const Dele
     struct stat st {};
     if (::lstat(given.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
         return CleanupFailure::refused(Paths::display(folder, home) + " " + std::string(DeletionGuard::symbolicLink));
-    const std::string logical = Paths::logical(folder);
-    if (logical.empty() || logical.front() != '/') return CleanupFailure::refused("not an absolute path");
+    if (folder.empty() || folder.front() != '/') return CleanupFailure::refused("not an absolute path");
     const auto normal = DeletionGuard::normalForm(folder);
     if (!normal)
         return CleanupFailure::refused(Paths::display(folder, home) + " " + std::string(DeletionGuard::notPlainAbsolute));

@@ -16,10 +16,9 @@ namespace marrowfen {
 
 namespace {
 
-// The other platform's system folders, and Linux's own top-level folders and their kind.
+// The top-level system folders and their kind.
 constexpr std::string_view kSystemFolders[] = {
-    "/", "/System", "/Library", "/Applications", "/Users", "/private", "/usr", "/bin", "/sbin", "/etc", "/var",
-    "/tmp", "/opt", "/Volumes", "/System/Volumes/Data",
+    "/", "/usr", "/bin", "/sbin", "/etc", "/var", "/tmp", "/opt",
     "/home", "/root", "/boot", "/boot/efi", "/efi", "/dev", "/proc", "/sys", "/run", "/run/media", "/run/user",
     "/srv", "/mnt", "/media", "/lib", "/lib32", "/lib64", "/libx32", "/snap", "/lost+found", "/nix",
     "/usr/bin", "/usr/sbin", "/usr/lib", "/usr/lib32", "/usr/lib64", "/usr/libexec", "/usr/include", "/usr/share",
@@ -27,19 +26,13 @@ constexpr std::string_view kSystemFolders[] = {
     "/var/home", "/var/lib", "/var/cache", "/var/log", "/var/tmp", "/var/spool", "/var/mail", "/var/opt",
 };
 
-// The other platform's main home places (the empty one is the home folder itself).
+// The home places: the home folder itself (the empty one), the XDG base folders and the
+// default XDG user folders.
 constexpr std::string_view kHomePlaces[] = {
-    "", "Library", "Desktop", "Documents", "Downloads", "Movies", "Music", "Pictures",
-    "Library/Application Support", "Library/Caches", "Library/Containers", ".Trash",
-};
-
-// Linux's own home places: the XDG base folders and the default XDG user folders.
-constexpr std::string_view kLinuxHomePlaces[] = {
-    ".config", ".local", ".local/share", ".local/state", ".local/bin", ".cache",
+    "", ".config", ".local", ".local/share", ".local/state", ".local/bin", ".cache",
     "Desktop", "Documents", "Downloads", "Music", "Pictures", "Public", "Templates", "Videos",
 };
 
-std::string dropDataVolume(std::string_view path) { return Paths::logical(path); }
 
 // The folder with every link resolved, or nothing when it does not resolve.
 std::optional<std::string> realPath(const std::string& path) {
@@ -85,7 +78,7 @@ std::vector<std::string> configuredUserFolders(const std::string& home) {
 
 }  // namespace
 
-DeletionGuard::DeletionGuard(std::string_view home) : home_(dropDataVolume(home)) {
+DeletionGuard::DeletionGuard(std::string_view home) : home_(home) {
     const auto normalHome = normalForm(home_);
     knowsHome_ = normalHome && *normalHome != "/";
     for (std::string_view folder : kSystemFolders) protected_.emplace(folder);
@@ -99,12 +92,7 @@ DeletionGuard::DeletionGuard(std::string_view home) : home_(dropDataVolume(home)
     };
     add(home_);
     add(Paths::parent(home_));
-    for (std::string_view place : kHomePlaces) {
-        add(Paths::join(home_, place));
-        // The same place in the freedesktop layout (".Trash" -> ".local/share/Trash", ...).
-        add(Paths::join(home_, Platform::mapHomeRelative(place, home_)));
-    }
-    for (std::string_view place : kLinuxHomePlaces) add(Paths::join(home_, place));
+    for (std::string_view place : kHomePlaces) add(Paths::join(home_, place));
     add(Platform::dataHome(home_));
     add(Platform::configHome(home_));
     add(Platform::cacheHome(home_));
@@ -117,7 +105,7 @@ DeletionGuard::DeletionGuard(std::string_view home) : home_(dropDataVolume(home)
 }
 
 std::optional<std::string> DeletionGuard::normalForm(std::string_view path) {
-    return Platform::foldedAbsolute(dropDataVolume(path));
+    return Platform::foldedAbsolute(path);
 }
 
 std::optional<std::string_view> DeletionGuard::check(std::string_view path, Options options) const {

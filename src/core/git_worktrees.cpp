@@ -201,7 +201,7 @@ void walk(const Node& node, const std::string& path, int64_t minimum, const Insp
         const std::string childPath = Paths::join(path, child.name);
         if (child.isWorktree) {
             if (child.size < minimum) continue;
-            if (auto found = inspector(Paths::logical(childPath), child.size)) out.push_back(std::move(*found));
+            if (auto found = inspector(childPath, child.size)) out.push_back(std::move(*found));
             continue;  // never look for worktrees inside a worktree
         }
         walk(child, childPath, minimum, inspector, out);

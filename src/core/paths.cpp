@@ -2,16 +2,8 @@
 
 namespace marrowfen::Paths {
 
-std::string logical(std::string_view path) {
-    if (path.starts_with(dataVolume)) {
-        std::string rest(path.substr(dataVolume.size()));
-        return rest.empty() ? std::string("/") : rest;
-    }
-    return std::string(path);
-}
-
 std::string display(std::string_view path, std::string_view home) {
-    std::string p = logical(path);
+    std::string p(path);
     if (!home.empty()) {
         if (p == home) return "~";
         if (p.size() > home.size() && std::string_view(p).starts_with(home) && p[home.size()] == '/') {

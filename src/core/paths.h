@@ -7,17 +7,10 @@
 
 namespace marrowfen::Paths {
 
-// Mount point of the other platform's data volume. No Linux path starts with it, so the
-// prefix rules below keep working and simply do nothing here.
-inline constexpr std::string_view dataVolume = "/System/Volumes/Data";
-
 // parent + "/" + name, with no second slash when parent already ends in "/".
 inline std::string join(std::string_view parent, std::string_view name) { return Platform::joinPath(parent, name); }
 
-// The path without the data-volume prefix; "/" when nothing is left.
-std::string logical(std::string_view path);
-
-// The logical path with "~" for `home` at a folder boundary.
+// The path with "~" for `home` at a folder boundary.
 std::string display(std::string_view path, std::string_view home);
 
 // True when `path` is `root` or lies below it. Works for roots ending in "/" (root "/").

@@ -13,8 +13,7 @@
 
 namespace marrowfen {
 
-// One saved scan. Paths inside are in the snapshot's own form (with the data-volume prefix
-// after a whole-disk scan on the other platform; plain paths on Linux).
+// One saved scan. Paths inside are full paths below the scanned folder.
 struct Snapshot {
     static constexpr int currentFormat = 3;
 
@@ -38,7 +37,7 @@ struct Snapshot {
 
     // --- queries (no disk access) ---
 
-    // The path in this snapshot's namespace: only ever adds the data-volume prefix.
+    // The path in this snapshot's namespace, which is the file system's own.
     std::string resolve(std::string_view path) const;
     // Node at a path, or null. The pointer is valid until the snapshot changes.
     const Node* node(std::string_view path) const;

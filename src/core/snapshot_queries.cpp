@@ -9,10 +9,6 @@
 namespace marrowfen {
 
 std::string Snapshot::resolve(std::string_view path) const {
-    const std::string& rootName = root.name;
-    if (path.starts_with(rootName)) return std::string(path);
-    if (std::string_view(rootName).starts_with(Paths::dataVolume) && !path.starts_with(Paths::dataVolume))
-        return std::string(Paths::dataVolume) + std::string(path);
     return std::string(path);
 }
 

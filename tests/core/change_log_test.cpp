@@ -109,26 +109,6 @@ TEST(ChangeLogChanges, CollectsFoldersAndTreesWithoutTrailingSlashes) {
     EXPECT_EQ(ChangeLog::changes(history, 10, "/Users/x", 60), expected);
 }
 
-TEST(ChangeLogChanges, DataVolumeRule) {
-    const struct {
-        const char* under;
-        const char* event;
-        const char* recorded;
-    } rows[] = {
-        {"/System/Volumes/Data", "/Users/x/Documents", "/System/Volumes/Data/Users/x/Documents"},
-        {"/System/Volumes/Data", "/System/Volumes/Data/Users/x", "/System/Volumes/Data/Users/x"},
-        {"/Users/x", "/Users/x/Documents", "/Users/x/Documents"},
-        {"/Users/x", "/Library/Caches", "/Library/Caches"},
-        {"/", "/home/u/a", "/home/u/a"},
-    };
-    for (const auto& row : rows) {
-        FakeHistory history;
-        history.events = {{row.event, 0}, {row.event, ChangeFlags::mustScanSubDirs}};
-        const ChangeSet expected{{row.recorded}, {row.recorded}};
-        EXPECT_EQ(ChangeLog::changes(history, 10, row.under, 60), expected) << row.under << " " << row.event;
-    }
-}
-
 // --- the reuse function, from hand-made changes ---
 
 Node folder(std::string name, int64_t size, int64_t files, std::vector<Node> children = {}) {

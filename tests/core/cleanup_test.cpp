@@ -379,7 +379,7 @@ TEST_F(CleanupTest, ImmutableOrAppendOnlyItemsAreNamed) {
 // nothing is deleted at all, whatever the options.
 TEST_F(CleanupTest, AHomeOfRootDeletesNothing) {
     tree.text("home/proj/a", "1");
-    for (const char* root : {"/", "/System/Volumes/Data", "", "relative"}) {
+    for (const char* root : {"/", "", "relative"}) {
         SCOPED_TRACE(root);
         const DeletionGuard guard(root);
         EXPECT_FALSE(guard.knowsHome());

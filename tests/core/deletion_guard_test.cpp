@@ -38,10 +38,8 @@ TEST_F(DeletionGuardTest, Table) {
         // the home folder and its places
         {"/home/me", prot},
         {"/home/me/", prot},
-        {"/System/Volumes/Data/home/me/Library", prot},
-        {"/home/me/.Trash", prot},
         {"/home/me/.local/share/Trash", prot},
-        {"/home/me/Library/Caches/SomeApp", ok},
+        {"/home/me/.cache/SomeApp", ok},
         {"/home/me/.cache", prot},
         {"/home/me/.cache/pip", ok},
         {"/home/me/.config", prot},
@@ -49,7 +47,6 @@ TEST_F(DeletionGuardTest, Table) {
         {"/home/me/.local/share", prot},
         {"/home/me/.local/share/app", ok},
         {"/home/me/Videos", prot},
-        {"/home/me/Movies", prot},
         {"/home/me/Templates", prot},
         {"/home/me/Downloads/file.zip", ok},
         // ways to name a protected folder differently
@@ -70,8 +67,6 @@ TEST_F(DeletionGuardTest, Table) {
         {"/home/me/...", ok},  // a name, not a step up
         // system folders
         {"/", prot},
-        {"/System/Volumes/Data", prot},
-        {"/System/Volumes/Data/", prot},
         {"/opt", prot, {.outsideHomeAllowed = true}},
         {"/usr/local", prot, {.outsideHomeAllowed = true}},
         {"/home", prot, {.outsideHomeAllowed = true}},
@@ -84,40 +79,10 @@ TEST_F(DeletionGuardTest, Table) {
         {"/home/me2/file", outside},
         {"/opt/homebrew/cache", outside},
         {"/opt/homebrew/cache", ok, {.outsideHomeAllowed = true}},
-        {"/System/Volumes/Data/home/me/Downloads/x", ok},
     };
     for (const Row& row : rows) EXPECT_EQ(guard.check(row.path, row.options), row.reason) << '"' << row.path << '"';
     // The empty home-relative place is the home folder itself.
     EXPECT_EQ(guard.check(Paths::join("/home/me", "")), prot);
-}
-
-// The rules as the other platform's layout names them, unchanged here.
-TEST_F(DeletionGuardTest, TableWithTheOtherPlatformsLayout) {
-    const DeletionGuard guard("/Users/me");
-    const auto prot = std::optional(DeletionGuard::protectedFolder);
-    const Row rows[] = {
-        {"/Users/me", prot},
-        {"/Users/me/", prot},
-        {"/System/Volumes/Data/Users/me/Library", prot},
-        {"/Users/me/.Trash", prot},
-        {"/Users/me/Library/Application Support", prot},
-        {"/Users/me/Library/Containers", prot},
-        {"/Users/me/Library/Caches/SomeApp", std::nullopt},
-        {"/Users/me/../other", DeletionGuard::notPlainAbsolute},
-        {"/Users/me/Downloads/..", DeletionGuard::notPlainAbsolute},
-        {"/Users/me2/file", DeletionGuard::outsideHome},
-        {"/Users", prot, {.outsideHomeAllowed = true}},
-        {"/Applications", prot, {.outsideHomeAllowed = true}},
-        {"/Volumes", prot, {.outsideHomeAllowed = true}},
-        {"/private", prot, {.outsideHomeAllowed = true}},
-    };
-    for (const Row& row : rows) EXPECT_EQ(guard.check(row.path, row.options), row.reason) << '"' << row.path << '"';
-}
-
-TEST_F(DeletionGuardTest, HomeWithDataVolumePrefixIsStoredWithout) {
-    EXPECT_EQ(DeletionGuard("/System/Volumes/Data/Users/me").home(), "/Users/me");
-    EXPECT_EQ(DeletionGuard("/System/Volumes/Data").home(), "/");
-    EXPECT_EQ(DeletionGuard("/home/me").home(), "/home/me");
 }
 
 TEST_F(DeletionGuardTest, ConfiguredPlacesAreProtected) {
@@ -130,7 +95,7 @@ TEST_F(DeletionGuardTest, ConfiguredPlacesAreProtected) {
     setenv("XDG_DATA_HOME", home.at("data").c_str(), 1);
     setenv("XDG_CACHE_HOME", home.at("tmpcache").c_str(), 1);
     const DeletionGuard guard(home.path());
-    for (const char* place : {"Filme", "data", "data/Trash", "tmpcache", "Videos", "Library/Caches"})
+    for (const char* place : {"Filme", "data", "data/Trash", "tmpcache", "Videos"})
         EXPECT_EQ(guard.check(home.at(place)), DeletionGuard::protectedFolder) << place;
     EXPECT_EQ(guard.check("/srv/shared/music", {.outsideHomeAllowed = true}), DeletionGuard::protectedFolder);
     EXPECT_EQ(guard.check(home.at("data/Trash/files/x")), std::nullopt);

@@ -84,8 +84,6 @@ TEST_F(DevToolsTest, FindsCatalogueFoldersOnLinux) {
     } cases[] = {
         {"home folder", devHome("/home/me"), "/home/me", ""},
         {"whole disk", sized("/", {sized("home", {devHome("me")})}), "/home/me", ""},
-        {"data volume form", sized("/System/Volumes/Data", {sized("Users", {devHome("me")})}), "/Users/me",
-         "/System/Volumes/Data"},
     };
     for (const auto& c : cases) {
         const auto found = DevTools::cleanups(snapshot(c.tree), c.home, minimum);
@@ -181,9 +179,6 @@ TEST_F(DevToolsTest, HuggingFaceItems) {
     } cases[] = {
         {"home folder", sized("/home/me", {sized(".cache", {hfCache()})}), "/home/me", ""},
         {"whole disk", sized("/", {sized("home", {sized("me", {sized(".cache", {hfCache()})})})}), "/home/me", ""},
-        {"data volume form",
-         sized("/System/Volumes/Data", {sized("Users", {sized("me", {sized(".cache", {hfCache()})})})}),
-         "/Users/me", "/System/Volumes/Data"},
     };
     for (const auto& c : cases) {
         const std::string cache = c.prefix + c.home + "/.cache/huggingface";

@@ -35,7 +35,7 @@ Node file(std::string name, int64_t size) {
 // A snapshot rooted at `root` whose tree holds `backups` under home/<backup folder>.
 Snapshot snapshotWith(const std::string& root, const std::string& home, std::vector<Node> backups) {
     // Build the chain from the root down to the backups' folder.
-    const std::string logicalRoot = Paths::logical(root);
+    const std::string& logicalRoot = root;
     const std::string rest = home == logicalRoot ? std::string()
                              : home.substr(logicalRoot == "/" ? 1 : logicalRoot.size() + 1);
     std::vector<std::string> parts;
@@ -163,16 +163,6 @@ TEST(DeviceBackups, EmptyWithoutTheBackupFolderOrItsSubfolders) {
     EXPECT_TRUE(DeviceBackups::find(bare, "/home/me", [](const std::string&) { return std::nullopt; }).empty());
     const Snapshot empty = snapshotWith("/home/me", "/home/me", {});
     EXPECT_TRUE(DeviceBackups::find(empty, "/home/me", [](const std::string&) { return std::nullopt; }).empty());
-}
-
-TEST(DeviceBackups, WholeDiskSnapshotCarriesThePrefix) {
-    const Snapshot snapshot = snapshotWith("/System/Volumes/Data", "/home/me", {folder("id", 5)});
-    const auto backups = DeviceBackups::find(snapshot, "/home/me", [](const std::string& path) {
-        EXPECT_EQ(path, "/System/Volumes/Data/home/me/Library/Application Support/MobileSync/Backup/id");
-        return std::nullopt;
-    });
-    ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(backups[0].path, "/System/Volumes/Data/home/me/Library/Application Support/MobileSync/Backup/id");
 }
 
 TEST(DeviceBackups, IsOldOnlyStrictlyAfterTheDays) {

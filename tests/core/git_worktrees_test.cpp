@@ -413,7 +413,7 @@ TEST(GitWorktrees, IsOldStrictlyAfterTheDays) {
 
 TEST(GitWorktrees, FindWalksFlaggedFoldersOnly) {
     const int64_t minimum = 100;
-    Node root = folder("/System/Volumes/Data", 10000, {
+    Node root = folder("/", 10000, {
         folder("home", 5000, {
             folder("small", 99, {folder("inner", 99, {}, true)}, true),  // below minimum: skipped with its inside
             folder("exact", 100, {folder("nested", 100, {}, true)}, true),  // inspected; nested never

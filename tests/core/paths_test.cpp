@@ -4,25 +4,15 @@
 
 using namespace marrowfen;
 
-TEST(Paths, LogicalDropsDataVolumePrefix) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"/System/Volumes/Data", "/"},
-        {"/System/Volumes/Data/Users/me", "/Users/me"},
-        {"/Users/me", "/Users/me"},
-        {"/home/me", "/home/me"},
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(Paths::logical(in), out) << in;
-}
-
 TEST(Paths, DisplayUsesTildeOnlyAtFolderBoundary) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/System/Volumes/Data/Users/me/Movies", "~/Movies"},
-        {"/Users/me", "~"},
-        {"/Users/meadow", "/Users/meadow"},
-        {"/System/Volumes/Data", "/"},
-        {"/Users/me/", "~/"},
+        {"/home/me/Videos", "~/Videos"},
+        {"/home/me", "~"},
+        {"/home/meadow", "/home/meadow"},
+        {"/", "/"},
+        {"/home/me/", "~/"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(Paths::display(in, "/Users/me"), out) << in;
+    for (const auto& [in, out] : cases) EXPECT_EQ(Paths::display(in, "/home/me"), out) << in;
 }
 
 TEST(Paths, JoinAddsOneSlash) {

@@ -37,15 +37,6 @@ TEST(SnapshotQueries, PathsNameNodesInsideTheTreeOnly) {
     EXPECT_EQ(s.node("/Users/me/Nope"), nullptr);
 }
 
-TEST(SnapshotQueries, DataVolumeSnapshotsResolveLogicalPaths) {
-    Snapshot s = sample("/System/Volumes/Data");
-    s.root.children[0].name = "Users";
-    EXPECT_EQ(s.resolve("/Users/me"), "/System/Volumes/Data/Users/me");
-    EXPECT_EQ(s.resolve("/System/Volumes/Data/x"), "/System/Volumes/Data/x");
-    EXPECT_EQ(s.node("/Users/clip.mov"), &s.root.children[0].children[0]);
-    EXPECT_EQ(s.node("/System/Volumes/Data"), &s.root);
-}
-
 TEST(SnapshotQueries, RootSlashJoins) {
     Snapshot s = sample("/");
     EXPECT_EQ(s.node("/Movies/clip.mov"), &s.root.children[0].children[0]);

@@ -74,9 +74,6 @@ TEST_F(SuggestionsTest, TrashPlacesAndAbsence) {
     } cases[] = {
         {"whole disk on Linux", "/home/me",
          sized("/", {sized("home", {linuxHome("me", freedesktopTrash())})}), "/home/me/.local/share/Trash"},
-        {"data volume form", "/Users/me",
-         sized("/System/Volumes/Data", {sized("Users", {linuxHome("me", freedesktopTrash())})}),
-         "/System/Volumes/Data/Users/me/.local/share/Trash"},
         {"home text with a trailing slash", "/home/me/", linuxHome("/home/me", freedesktopTrash()),
          "/home/me/.local/share/Trash"},
         {"no Trash node", "/home/me", sized("/home/me", {file("a", 30 * MB)}), std::nullopt},
@@ -281,8 +278,6 @@ TEST_F(SuggestionsTest, WholeDiskPathsCarryTheRootForm) {
         std::string home, prefix;
     } cases[] = {
         {"root /", sized("/", {sized("home", {busyHome("me")})}), "/home/me", ""},
-        {"data volume", sized("/System/Volumes/Data", {sized("Users", {busyHome("me")})}), "/Users/me",
-         "/System/Volumes/Data"},
     };
     for (const auto& c : cases) {
         const auto list = Suggestions::find(snapshot(c.tree), c.home, 500 * MB);

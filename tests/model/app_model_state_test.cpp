@@ -259,9 +259,6 @@ private slots:
             QCOMPARE(h.model->homePath(".Trash"), QString("/home/a/.local/share/Trash"));
             QCOMPARE(h.model->homePath("Library/Caches/pip"), QString("/home/a/.cache/pip"));
             QCOMPARE(h.model->homePath("Downloads"), QString("/home/a/Downloads"));
-            // A whole-disk snapshot of the other platform's layout carries the data-volume prefix.
-            marrowfen::testing::install(*h.model, marrowfen::testing::snapshotOf(marrowfen::testing::folder(std::string(Paths::dataVolume), {})));
-            QCOMPARE(h.model->homePath("Downloads"), QString("/System/Volumes/Data/home/a/Downloads"));
             // A whole-disk snapshot of "/" names every home path as it is.
             marrowfen::testing::install(*h.model, marrowfen::testing::snapshotOf(marrowfen::testing::folder("/", {})));
             QCOMPARE(h.model->homePath("Downloads"), QString("/home/a/Downloads"));

@@ -69,9 +69,6 @@ private slots:
                 << rq << QString::fromStdString(join(r, "top.bin")) << QString::fromStdString(join(r, "top.bin"))
                 << false << "top.bin" << rq;
         }
-        QTest::addRow("the other platform's data volume")
-            << QString::fromLatin1(Paths::dataVolume.data()) << "" << QString::fromLatin1(Paths::dataVolume.data())
-            << true << "Entire disk" << "";
     }
 
     void place() {

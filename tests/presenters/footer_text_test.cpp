@@ -18,8 +18,6 @@ private slots:
         QTest::addRow("20 s old, whole disk") << qint64(20) << "/" << "Scanned just now \u00B7 entire disk";
         QTest::addRow("a minute later") << qint64(80) << "/" << "Scanned 1 minute ago \u00B7 entire disk";
         QTest::addRow("hours") << qint64(3 * 3600) << "/home/ann" << "Scanned 3 hours ago \u00B7 home folder";
-        // The other platform's data volume is an ordinary folder here.
-        QTest::addRow("data volume path") << qint64(20) << "/System/Volumes/Data" << "Scanned just now \u00B7 home folder";
         QTest::addRow("a folder under the root") << qint64(20) << "/home" << "Scanned just now \u00B7 home folder";
     }
     void lastScanLine() {

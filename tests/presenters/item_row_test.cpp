@@ -83,12 +83,6 @@ private slots:
         QTest::addRow("a sibling named alike") << QStringLiteral("/home/a/.local/share/Trashy/x") << trash << move
                                                << move << "trash";
         QTest::addRow("elsewhere") << QStringLiteral("/home/a/Downloads/x.iso") << trash << move << move << "trash";
-        QTest::addRow("whole-disk form") << QStringLiteral("/System/Volumes/Data/home/a/.local/share/Trash/files/x")
-                                         << QStringLiteral("/System/Volumes/Data/home/a/.local/share/Trash") << del
-                                         << delMenu << "trash.slash";
-        QTest::addRow("whole-disk path, plain Trash")
-            << QStringLiteral("/System/Volumes/Data/home/a/.local/share/Trash/files/x") << trash << move << move
-            << "trash";
         QTest::addRow("no Trash folder") << QStringLiteral("/x") << QString() << move << move << "trash";
     }
 
@@ -151,8 +145,6 @@ private slots:
         QTest::addRow("no date") << "/home/a/Movies/x.mkv" << std::optional<QDateTime>() << "~/Movies";
         QTest::addRow("outside home") << "/var/lib/big.img" << std::optional<QDateTime>() << "/var/lib";
         QTest::addRow("under the root") << "/swapfile" << std::optional<QDateTime>() << "/";
-        QTest::addRow("whole-disk prefix dropped")
-            << "/System/Volumes/Data/home/a/Movies/x.mkv" << std::optional<QDateTime>() << "~/Movies";
     }
 
     void fileSubtitle() {

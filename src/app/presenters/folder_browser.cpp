@@ -45,7 +45,7 @@ std::string backTarget(const std::string& path, const std::string& root) {
 
 QString title(const Place& place, const std::string& root) {
     if (place.atRoot) {
-        const bool wholeDisk = root == Paths::dataVolume || root == Platform::wholeDiskRoot();
+        const bool wholeDisk = root == Platform::wholeDiskRoot();
         return wholeDisk ? QCoreApplication::translate("FoldersTab", "Entire disk")
                          : QCoreApplication::translate("FoldersTab", "Home folder");
     }

@@ -34,8 +34,7 @@ std::string childPath(const std::string& path, const std::string& name);
 // Where back goes: the shown path without its last component, never above the root.
 std::string backTarget(const std::string& path, const std::string& root);
 
-// "Entire disk" at the root of a whole-disk snapshot ("/", or the other platform's data
-// volume), "Home folder" at any other root, else the folder's own name.
+// "Entire disk" at the root of a whole-disk snapshot ("/"), "Home folder" at any other root, else the folder's own name.
 QString title(const Place& place, const std::string& root);
 
 // The row for the bytes no child node lists: "Other small items" below listed children, else

@@ -30,7 +30,7 @@ QString Format::path(const QString& path) const {
 }
 
 QString Format::copiedPath(const QString& path) const {
-    return QString::fromStdString(Paths::logical(path.toStdString()));
+    return path;
 }
 
 }  // namespace marrowfen

@@ -33,7 +33,7 @@ public:
     // A path as the user reads it: "~" for the home folder, "~/Documents" below it.
     Q_INVOKABLE QString path(const QString& path) const;
 
-    // A path as it is copied to the clipboard: its logical form.
+    // A path as it is copied to the clipboard: the real path, unchanged.
     Q_INVOKABLE QString copiedPath(const QString& path) const;
 
 private:

@@ -19,9 +19,8 @@ TestCase {
         compare(Format.bytes(row.value), row.text)
     }
 
-    function test_copiedPathIsLogical() {
-        compare(Format.copiedPath("/System/Volumes/Data/srv/a"), "/srv/a")
-        compare(Format.copiedPath("/System/Volumes/Data"), "/")
+    function test_copiedPathIsThePath() {
+        compare(Format.copiedPath("/srv/a"), "/srv/a")
         compare(Format.path("/srv/a"), "/srv/a")
     }
 }

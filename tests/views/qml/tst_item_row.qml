@@ -210,12 +210,12 @@ Item {
             closeMenu(row)
         }
 
-        function test_menuCopiesTheLogicalPath() {
+        function test_menuCopiesThePath() {
             const row = plain
-            row.path = "/System/Volumes/Data/Users/a/x"
+            row.path = "/srv/a/x"
             openMenu(row)
             mouseClick(entry(row, "copyPath"))
-            compare(Rig.copied, "/Users/a/x")
+            compare(Rig.copied, "/srv/a/x")
             compare(row.menu.opened, false)
             compare(Rig.reveals, [])
             row.path = Rig.home + "/Movies/x.txt"
