@@ -390,6 +390,35 @@ private slots:
         QTRY_VERIFY(tab.rows("suggestionRow")[int(tab.titles("suggestionRow").indexOf("Trash"))]->property("isBusy").toBool());
         m.cleanups()->setCleanupRunning("trash", false);
     }
+
+    // A rescan in which a suggestion is gone, with a group open: the rows go and nothing warns.
+    void suggestionGoneAfterRescan() {
+        ModelHarness h;
+        h.reading = VolumeStatus{"this computer", 500 * GB, 40 * GB};
+        AppModel& m = *h.model;
+        testing::loadEmptyHistory(m);
+        const Node trash = folder(".local", {folder("share", {folder("Trash", {folder("files", {file("old.zip", 700 * MB)})})})});
+        const Node projects =
+            folder("Projects", {folder("a", {folder("node_modules", {file("pack", 600 * MB)})}),
+                                folder("b", {folder("node_modules", {file("pack", 400 * MB)})})});
+        testing::install(m, testing::snapshotOf(folder(h.home, {projects, trash})));
+        m.snapshots()->recompute();
+        testing::settle();
+        Format::instance()->setHome(QString::fromStdString(h.home));
+        TabView tab(engine_, m);
+        const QString header = QStringLiteral("node_modules (2)");
+        QTRY_VERIFY(tab.titles("suggestionRow").contains(header));
+        tab.click(tab.rows("suggestionRow")[int(tab.titles("suggestionRow").indexOf(header))]);
+        QTRY_VERIFY(tab.titles("suggestionRow").contains("~/Projects/a"));
+
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        testing::install(m, testing::snapshotOf(folder(h.home, {trash})));
+        m.snapshots()->recompute();
+        testing::settle();
+        QTRY_VERIFY(!tab.titles("suggestionRow").contains(header));
+        QVERIFY(!tab.titles("suggestionRow").contains("~/Projects/a"));
+        QVERIFY(tab.titles("suggestionRow").contains("Trash"));
+    }
 };
 
 QTEST_MAIN(OverviewTabTest)

@@ -19,8 +19,7 @@ Item {
             row: Component {
                 Text {
                     objectName: "row"
-                    // The entry is gone for a moment while the rows are replaced.
-                    text: (entry ? entry.modelData : "") + " " + index
+                    text: entry.modelData + " " + index
                     textFormat: Text.PlainText
                 }
             }
@@ -56,6 +55,7 @@ Item {
         when: windowShown
 
         function test_dividersOnlyBetweenRows() {
+            failOnWarning(/./)
             list.model = ["one"]
             compare(list.count, 1)
             compare(dividers(), 0)

@@ -65,5 +65,13 @@ Item {
             compare(find(files, "placeholder").visible, false)
             compare(find(files, "files").count, 2)
         }
+
+        function test_d_replacedRowsWarnNothing() {
+            failOnWarning(/./)
+            Rig.showSnapshot(true)
+            tryCompare(find(files, "files"), "count", 3)
+            Rig.showSnapshot(false)
+            tryCompare(find(files, "files"), "count", 2)
+        }
     }
 }

@@ -34,9 +34,18 @@ Card {
                 visible: cell.index > 0
             }
             Loader {
+                id: loader
                 // The row component reads these two by name.
-                property var entry: cell.model
+                property var entry: null
                 property int index: cell.index
+
+                // The delegate's model goes null for a moment before the delegate goes, when
+                // the list is reset or its row removed; the row keeps its last entry until then.
+                Binding on entry {
+                    when: cell.model !== null
+                    value: cell.model
+                    restoreMode: Binding.RestoreNone
+                }
 
                 Layout.fillWidth: true
                 sourceComponent: list.row
