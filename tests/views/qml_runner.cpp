@@ -234,6 +234,11 @@ public:
     // Moves the fake clock on, so the tools' two-minute refresh rule lets a refresh through.
     Q_INVOKABLE void advanceClock(double seconds) { harness_.clock->advance(seconds); }
 
+    // Marks a clean-up as under way (or no longer), as the model does around its work.
+    Q_INVOKABLE void setCleanupRunning(const QString& id, bool running) {
+        model()->cleanups()->setCleanupRunning(id.toStdString(), running);
+    }
+
     // Lets a confirmed clean-up's work finish and its re-measure land (it waits on the clock).
     Q_INVOKABLE bool finishRun() {
         if (!QTest::qWaitFor([this] { return harness_.clock->pendingTimers() > 0; }, 20000)) return false;

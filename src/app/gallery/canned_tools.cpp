@@ -44,7 +44,8 @@ QFuture<std::optional<Shell::Output>> CannedTools::run(const QString& tool, cons
                                       "system/df\": dial unix /var/run/docker.sock: connect: permission denied\n")
                         : done(1, {}, "Error: something went wrong\n");
         break;
-    case ToolScene::ready: answer = done(0, docker ? dockerRows : ollamaModels); break;
+    case ToolScene::ready:
+    case ToolScene::pruning: answer = done(0, docker ? dockerRows : ollamaModels); break;
     case ToolScene::readyEmpty: answer = done(0, docker ? "" : "NAME    ID    SIZE    MODIFIED\n"); break;
     }
     return QtFuture::makeReadyFuture(answer);

@@ -19,6 +19,7 @@ enum class ToolScene {
     failed,         // Docker refuses its socket; Ollama fails
     ready,          // Docker's usual four rows, two Ollama models
     readyEmpty,     // Docker answers with no rows; no Ollama model
+    pruning,        // as ready, with Docker's prune and volume removal under way
 };
 
 class CannedTools final : public ToolRunner {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include "app/model/cleanup_runner.h"
 #include "app/model/derived_lists.h"
 #include "app/model/developer_tools.h"
 #include "app/model/list_models.h"
@@ -186,6 +187,10 @@ FixtureModel::FixtureModel(Fixture fixture, int64_t freeBytes, ToolScene tools) 
     if (fixture == Fixture::scanning) model_->scanning()->scan();
     if (fixture == Fixture::developer) addDeveloperLists(*model_);
     if (tools != ToolScene::none) model_->dev()->refresh();
+    if (tools == ToolScene::pruning) {
+        model_->cleanups()->setCleanupRunning("docker", true);
+        model_->cleanups()->setCleanupRunning("docker-volumes", true);
+    }
     settle();
 }
 

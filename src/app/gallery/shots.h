@@ -57,6 +57,7 @@ inline constexpr Shot shots[] = {
     {"Rows", "menu", 460, 520, Fixture::scanned},
     {"DeveloperTab", "filled", 460, 1280, Fixture::developer, 45'000'000'000, ToolScene::ready},
     {"DeveloperTab", "hovered", 460, 1280, Fixture::developer, 45'000'000'000, ToolScene::ready},
+    {"DeveloperTab", "docker-pruning", 460, 520, Fixture::fresh, 45'000'000'000, ToolScene::pruning},
     {"DeveloperTab", "docker-empty", 460, 520, Fixture::fresh, 45'000'000'000, ToolScene::readyEmpty},
     {"DeveloperTab", "docker-checking", 460, 360, Fixture::fresh, 45'000'000'000, ToolScene::checking},
     {"DeveloperTab", "docker-not-running", 460, 360, Fixture::fresh, 45'000'000'000, ToolScene::notRunning},

@@ -144,6 +144,47 @@ TestCase {
         return true
     }
 
+    // How wide the item's drawing is in `view` (a drawn ancestor): the span of the pixels
+    // inside the item's rectangle that differ from its top-left corner.
+    function drawnWidth(item, view) {
+        const image = grabImage(view)
+        const from = item.mapToItem(view, 0, 0)
+        const to = item.mapToItem(view, item.width, item.height)
+        const background = image.pixel(Math.floor(from.x), Math.floor(from.y))
+        let left = Infinity, right = -Infinity
+        for (let x = Math.floor(from.x); x < Math.ceil(to.x); ++x) {
+            for (let y = Math.floor(from.y); y < Math.ceil(to.y); ++y) {
+                if (!Qt.colorEqual(image.pixel(x, y), background)) {
+                    left = Math.min(left, x)
+                    right = Math.max(right, x)
+                }
+            }
+        }
+        return right < left ? 0 : right - left + 1
+    }
+
+    Component {
+        id: statusComponent
+        StatusCard { width: 400 }
+    }
+
+    // "Checking Docker…" and a running prune each draw a spinner one can see.
+    function test_busyDockerDrawsItsSpinners() {
+        const status = createTemporaryObject(statusComponent, test.Window.window.contentItem,
+                                             {text: "Checking Docker…", busy: true})
+        tryVerify(() => drawnWidth(find(status, "statusSpinner"), status) >= 8)
+
+        Rig.standIn("docker", "echo '{\"Type\":\"Images\",\"TotalCount\":\"3\",\"Active\":\"1\",\"Size\":\"2GB\",\"Reclaimable\":\"2GB\"}'\n")
+        const tab = selectShownTab()
+        tryCompare(test.model.dev.docker, "kind", ToolState.Ready)
+        Rig.setCleanupRunning("docker", true)
+        const prune = find(tab, "pruneSpinner")
+        tryVerify(() => prune.visible && drawnWidth(prune, tab) >= 12)
+        compare(find(tab, "dockerCleanUp").visible, false)
+        Rig.setCleanupRunning("docker", false)
+        compare(find(tab, "dockerCleanUp").visible, true)
+    }
+
     // The active worktrees fold in under the stale one, or with the card itself when there is
     // none: once shown they are drawn whole, and folded away they leave the section as it was.
     function test_worktreeToggleFoldsTheActiveOnes_data() {

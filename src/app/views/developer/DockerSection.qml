@@ -78,11 +78,10 @@ ColumnLayout {
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
-        BusyIndicator {
+        Spinner {
+            objectName: "pruneSpinner"
             visible: section.pruning
             running: section.pruning
-            implicitWidth: 20
-            implicitHeight: 20
         }
         PrimaryButton {
             verticalPadding: 9

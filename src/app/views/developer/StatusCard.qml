@@ -1,7 +1,7 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
+import Marrowfen
 
 // One status line, with a small spinner while `busy`; no background of its own.
 Item {
@@ -17,11 +17,10 @@ Item {
         anchors.margins: 14
         spacing: 10
 
-        BusyIndicator {
+        Spinner {
+            objectName: "statusSpinner"
             visible: busy
             running: busy
-            implicitWidth: 20
-            implicitHeight: 20
             scale: 0.7
         }
         Text {

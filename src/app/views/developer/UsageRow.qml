@@ -109,11 +109,11 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: 10
             spacing: 2
-            BusyIndicator {
+            Spinner {
+                objectName: "volumesSpinner"
                 visible: row.removing
                 running: row.removing
-                implicitWidth: 26
-                implicitHeight: 26
+                diameter: 26
                 scale: 0.7
             }
             SecondaryButton {
