@@ -365,6 +365,48 @@ private slots:
 
     // While its window is hidden the root view runs no timer and no endless animation: not
     // the first-scan page's one-second tick and pulse, not the footer's 30-second tick.
+    // The first-scan page's progress block keeps its width and its place in the middle,
+    // however long its detail line reads.
+    void firstScanProgressKeepsItsWidth() {
+        std::function<void(const DiskScanner::Progress&)> report;
+        auto h = std::make_unique<ModelHarness>(std::nullopt, [&](ModelServices& services) {
+            services.notifier = nullptr;
+            services.startScan = [&](ScanJob, std::function<void(const DiskScanner::Progress&)> progress,
+                                     std::function<void(ScanOutcome)>) { report = std::move(progress); };
+        });
+        // The view tells the time left by the wall clock: the scan began half a minute ago.
+        h->clock->set(Date::fromUnix(double(QDateTime::currentSecsSinceEpoch()) - 30));
+        h->reading = VolumeStatus{"this computer", 494 * GB, 45 * GB};
+        AppModel& m = *h->model;
+        m.space()->refreshVolume();
+        testing::loadEmptyHistory(m);
+        m.scanning()->scan();
+        QVERIFY(report);
+        Panel panel(engine_, m);
+        QVERIFY(panel.shows("fullProgress"));
+        QQuickItem* first = panel.item("firstScan");
+        QQuickItem* progress = panel.item("fullProgress");
+        QQuickItem* detail = progress->findChild<QQuickItem*>(QStringLiteral("progressDetail"));
+        auto centre = [](QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, 0)).x(); };
+        const std::pair<DiskScanner::Progress, QString> readings[] = {
+            {{12, 1 * GB}, QStringLiteral("12 files")},
+            {{261'932, 440 * GB}, QStringLiteral("261,932 files \u00B7 under a minute left")},
+        };
+        for (const auto& [reading, text] : readings) {
+            report(reading);
+            QTRY_COMPARE(detail->property("text").toString(), text);
+            QVERIFY(panel.shows("fullProgress"));
+            QCOMPARE(progress->width(), 300.0);
+            QCOMPARE(centre(progress), centre(first));
+            // Nothing of it reaches past its edges: the text line and the bar are its width.
+            for (QQuickItem* part : progress->childItems()) {
+                QCOMPARE(part->width(), 300.0);
+                QCOMPARE(centre(part), centre(first));
+            }
+            QVERIFY(detail->mapToScene(QPointF(detail->width(), 0)).x() <= centre(first) + 150);
+        }
+    }
+
     void hiddenRootViewRunsNothing_data() {
         QTest::addColumn<bool>("stored");
         QTest::addColumn<bool>("scanning");

@@ -48,6 +48,12 @@ ColumnLayout {
             textFormat: Text.PlainText
             font: Theme.font(view.compact ? 11.5 : 12)
             color: Theme.secondary
+            // Its own width while there is room; past that it gives way (and elides) rather
+            // than widen the view beyond the width its caller set.
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            Layout.maximumWidth: implicitWidth
+            elide: Text.ElideRight
         }
     }
 
