@@ -134,5 +134,15 @@ std::vector<Suggestion> find(const Snapshot& in, std::string_view home, int64_t 
     return list;
 }
 
+std::vector<Suggestion> offerable(std::vector<Suggestion> found, const std::function<bool(const std::string&)>& offered,
+                                  int64_t minimum) {
+    for (Suggestion& suggestion : found)
+        std::erase_if(suggestion.locations, [&](const Suggestion::Location& l) { return !offered(l.path); });
+    std::erase_if(found, [&](const Suggestion& s) { return s.locations.empty() || s.size() < minimum; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Suggestion& a, const Suggestion& b) { return a.size() > b.size(); });
+    return found;
+}
+
 }  // namespace Suggestions
 }  // namespace marrowfen

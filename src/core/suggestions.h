@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,11 @@ struct TrashInfo {
 // data-volume prefix. Home-relative rows go through the platform's location table; when two
 // rows land on one folder only the earlier is offered. Reads only the snapshot.
 std::vector<Suggestion> find(const Snapshot& in, std::string_view home, int64_t minimum);
+
+// The suggestions `find` made, keeping only the locations `offered` holds for (the user may
+// remove them); a suggestion left below `minimum` goes. Largest first again, stable.
+std::vector<Suggestion> offerable(std::vector<Suggestion> found, const std::function<bool(const std::string&)>& offered,
+                                  int64_t minimum);
 
 // The Trash, or nothing when the snapshot has no node for the Trash folder.
 std::optional<TrashInfo> trash(const Snapshot& in, std::string_view home);

@@ -423,3 +423,31 @@ TEST(CleanupWorktrees, WorktreeRemoval) {
     EXPECT_EQ(Cleanup::worktreeRemoval(noRepo, 1),
               (Cleanup::WorktreeRemoval{Cleanup::WorktreeRemoval::DeleteFolder{"/home/me/wt"}}));
 }
+
+// An item deleted from the Trash's files/ takes its record in info/ with it; the Trash's own
+// folders are never deleted, and an item anywhere else leaves the records alone.
+TEST_F(CleanupTest, DeletingATrashItemTakesItsRecord) {
+    const std::string trash = ".local/share/Trash";
+    for (const std::string name : {"report.pdf", "old project"}) {
+        tree.text("home/" + trash + "/files/" + name + "/x", "x");
+        tree.text("home/" + trash + "/info/" + name + ".trashinfo", "[Trash Info]\n");
+    }
+    tree.text("home/Downloads/report.pdf", "d");
+    const DeletionGuard guard(home);
+    EXPECT_EQ(Cleanup::deletePath(at(trash + "/files/report.pdf"), guard), std::nullopt);
+    EXPECT_FALSE(fs::exists(at(trash + "/info/report.pdf.trashinfo")));
+    EXPECT_TRUE(fs::exists(at(trash + "/info/old project.trashinfo")));
+    // Inside an item: the item keeps its record.
+    EXPECT_EQ(Cleanup::deletePath(at(trash + "/files/old project/x"), guard), std::nullopt);
+    EXPECT_TRUE(fs::exists(at(trash + "/info/old project.trashinfo")));
+    tree.text("home/" + trash + "/info/report.pdf.trashinfo", "[Trash Info]\n");
+    EXPECT_EQ(Cleanup::deletePath(at("Downloads/report.pdf"), guard), std::nullopt);
+    EXPECT_TRUE(fs::exists(at(trash + "/info/report.pdf.trashinfo")));
+    for (const char* own : {"", "/files", "/info", "/files/", "//info/."}) {
+        const auto failure = Cleanup::deletePath(at(trash + own), guard);
+        ASSERT_TRUE(failure) << own;
+        EXPECT_EQ(failure->kind, Kind::refused) << own;
+    }
+    EXPECT_TRUE(fs::exists(at(trash + "/files/old project")));
+    EXPECT_TRUE(fs::exists(at(trash + "/info/old project.trashinfo")));
+}

@@ -122,6 +122,31 @@ private slots:
         QVERIFY(fs::exists(rig.home("Documents/thesis.odt")));
     }
 
+    // "Delete Permanently…" on an item of the Trash takes its .trashinfo with it; the Trash's
+    // own files/ folder is neither offered nor deleted.
+    void deletingATrashItemRemovesItsInfo() {
+        Rig rig;
+        fillTrash(rig);
+        const std::string trash = rig.home(".local/share/Trash");
+        const QString item = QString::fromStdString(trash + "/files/report.pdf");
+        QVERIFY(rig.model.cleanups()->offersRemoval(item));
+        rig.model.cleanups()->confirmDelete(item, "report.pdf", 4096, "This removes it for good.");
+        rig.confirm();
+        QTRY_VERIFY(!fs::exists(trash + "/files/report.pdf"));
+        QTRY_VERIFY(!fs::exists(trash + "/info/report.pdf.trashinfo"));
+        QCOMPARE(names(trash + "/info"), (std::set<std::string>{".hidden.trashinfo", "old project.trashinfo"}));
+
+        for (const char* own : {"", "/files", "/info", "/info/.hidden.trashinfo"})
+            QVERIFY2(!rig.model.cleanups()->offersRemoval(QString::fromStdString(trash + own)), own);
+        rig.model.cleanups()->confirmDelete(QString::fromStdString(trash + "/files"), "files", 4096, "");
+        rig.confirm();
+        const QString refused = "Marrowfen didn't delete anything: ~/.local/share/Trash/files is a protected folder.";
+        // Earlier timers are still pending: step the clock until the run's line is written.
+        QTRY_VERIFY((rig.h.clock->advance(1.0), marrowfen::testing::message(rig.model) == refused));
+        QCOMPARE(names(trash + "/files"), (std::set<std::string>{".hidden", "old project"}));
+        QCOMPARE(names(trash + "/info"), (std::set<std::string>{".hidden.trashinfo", "old project.trashinfo"}));
+    }
+
     // A card acts once: confirming again, also after the run and a new file at the same path,
     // deletes nothing.
     void aConfirmationActsOnce() {

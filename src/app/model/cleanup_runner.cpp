@@ -19,6 +19,7 @@
 #include "core/cleanup.h"
 #include "platform/startup_disk.h"
 #include "core/paths.h"
+#include "core/removal.h"
 #include "core/trash_emptier.h"
 #include "platform/home_locations.h"
 #include "platform/trash.h"
@@ -125,6 +126,10 @@ bool CleanupRunner::setCleanupRunning(const std::string& id, bool running) {
     }
     emit runningCleanupsChanged();  // in place: always notifies, also when nothing was removed
     return true;
+}
+
+bool CleanupRunner::offersRemoval(const QString& path) const {
+    return Removal::offered(path.toStdString(), trashFolder(), Removal::currentUser());
 }
 
 std::string CleanupRunner::trashFolder() const {

@@ -81,6 +81,10 @@ public:
     Q_INVOKABLE void dismissMessage() { setMessage(std::nullopt); }
     Q_INVOKABLE void performMessageAction();
 
+    // Whether a row offers to delete or move the item at `path`: the user may remove it, and
+    // it is none of the Trash's own folders.
+    Q_INVOKABLE bool offersRemoval(const QString& path) const;
+
     // Marks a clean-up as running or not. False only when marking as running an identifier
     // that already runs (the caller then starts nothing). Always notifies otherwise.
     bool setCleanupRunning(const std::string& id, bool running);

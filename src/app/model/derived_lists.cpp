@@ -3,6 +3,7 @@
 #include "core/dev_tools.h"
 #include "core/device_backups.h"
 #include "core/git_worktrees.h"
+#include "core/removal.h"
 
 namespace marrowfen {
 namespace {
@@ -23,7 +24,11 @@ DerivedLists::Values DerivedLists::compute(const Snapshot& snapshot, const std::
     v.worktrees = GitWorktrees::find(snapshot, worktreeMinimum);
     v.trash = Suggestions::trash(snapshot, home);
     if (v.trash && v.trash->size < trashCardMinimum) v.trash.reset();
-    v.suggestions = Suggestions::find(snapshot, home, suggestionMinimum);
+    // Only folders the user may remove are suggested: a whole-disk scan sees other people's too.
+    v.suggestions = Suggestions::offerable(
+        Suggestions::find(snapshot, home, suggestionMinimum),
+        [user = Removal::currentUser()](const std::string& path) { return Removal::userMayRemove(path, user); },
+        suggestionMinimum);
     if (v.trash) {
         // The Trash shows either as its card or as a suggestion, never both.
         std::erase_if(v.suggestions, [](const Suggestion& s) { return s.id == "trash"; });

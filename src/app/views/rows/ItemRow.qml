@@ -20,7 +20,8 @@ import Marrowfen
 //   symbol           the icon's symbol name ("" for the one the title gives)
 //   fraction         a share bar under the text (undefined for none)
 //   showsChevron     undefined: no chevron column; false: an invisible one; true: shown
-//   canTrash         offers "Move to Trash…" (or "Delete permanently…" inside the Trash)
+//   canTrash         offers "Move to Trash…" (or "Delete permanently…" inside the Trash) where
+//                    the model says the user may remove the item
 //   buttonTitle, onButton   the caller's strip button (shown only when both are set)
 //   isBusy           a clean-up of this item runs: a spinner replaces the strip's buttons
 //   action           what a tap does (null: nothing)
@@ -52,6 +53,8 @@ Item {
     readonly property alias menu: made.menu
     readonly property var look: ItemRowRules.look(pointerInside, showsHoverState, isBusy, showsChevron)
     readonly property bool insideTrash: canTrash && ItemRowRules.insideTrash(path, model.homePath(".Trash"))
+    // Offered only where the removal can succeed.
+    readonly property bool offersRemoval: canTrash && model.cleanups.offersRemoval(path)
 
     implicitWidth: content.implicitWidth + 28
     implicitHeight: content.implicitHeight + 20
@@ -251,7 +254,7 @@ Item {
                 size: 26
                 symbolSize: 12
                 objectName: "trashButton"
-                visible: !row.look.spinner && row.canTrash
+                visible: !row.look.spinner && row.offersRemoval
                 symbol: ItemRowRules.trashSymbol(row.insideTrash)
                 help: ItemRowRules.trashHelp(row.insideTrash)
                 onClicked: row.trash()
@@ -269,7 +272,7 @@ Item {
             objectName: "menu"
 
             Instantiator {
-                model: ItemRowRules.menu(row.model.navigation.tab, row.canTrash, row.insideTrash)
+                model: ItemRowRules.menu(row.model.navigation.tab, row.offersRemoval, row.insideTrash)
                 delegate: RowMenuItem {
                     required property var modelData
                     objectName: "menu." + modelData.id
