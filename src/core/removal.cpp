@@ -39,7 +39,7 @@ User currentUser() {
 }
 
 bool userMayRemove(std::string_view path, const User& user) {
-    const auto normal = Platform::foldedAbsolute(Paths::logical(path));
+    const auto normal = Platform::foldedAbsolute(path);
     if (!normal || *normal == "/") return false;
     struct stat item {}, folder {};
     if (::lstat(normal->c_str(), &item) != 0) return errno == ENOENT || errno == ENOTDIR;
@@ -48,7 +48,7 @@ bool userMayRemove(std::string_view path, const User& user) {
 }
 
 bool isTrashInternal(std::string_view path, std::string_view trashFolder) {
-    const auto normal = Platform::foldedAbsolute(Paths::logical(path));
+    const auto normal = Platform::foldedAbsolute(path);
     const auto trash = Platform::foldedAbsolute(trashFolder);
     if (!normal || !trash) return false;
     if (*normal == *trash) return true;
