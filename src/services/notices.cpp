@@ -7,6 +7,7 @@
 #include "app/model/clock.h"
 #include "platform/user_defaults.h"
 #include "services/local_day.h"
+#include "services/notice_bounds.h"
 #include "services/usage.h"
 
 namespace marrowfen::services {
@@ -28,16 +29,12 @@ Notices::Card Notices::card(const Notice& notice, const QString& appName) {
         };
     }
     const AppMessage& message = *notice.message;
-    Card out{message.title, message.body, Buttons::None, QString()};
+    Card out{NoticeBounds::title(message.title), NoticeBounds::body(message.body), Buttons::None, QString()};
     if (message.link && AppMessage::linkOffered(message.link->url)) {
         out.buttons = Buttons::Link;
-        out.linkTitle = message.link->title;
+        out.linkTitle = NoticeBounds::linkTitle(message.link->title);
     }
     return out;
-}
-
-Notices::Card Notices::content() const {
-    return current_ ? card(*current_, deps_.config.name) : Card{};
 }
 
 void Notices::start() {
@@ -77,6 +74,7 @@ void Notices::showNextMessage() {
 void Notices::show(std::optional<Notice> notice) {
     if (current_ == notice) return;
     current_ = std::move(notice);
+    shown_ = current_ ? card(*current_, deps_.config.name) : Card{};
     emit currentChanged();
 }
 

@@ -55,7 +55,7 @@ public:
         friend bool operator==(const Notice&, const Notice&) = default;
     };
 
-    // What the card shows for a notice; all plain text.
+    // What the card shows for a notice; all plain text, a message's texts bounded (NoticeBounds).
     struct Card {
         QString title;
         QString text;
@@ -114,10 +114,11 @@ signals:
 private:
     void hideAndRefreshLater();
     void showNextMessage();
-    Card content() const;
+    const Card& content() const { return shown_; }
 
     Dependencies deps_;
     std::optional<Notice> current_;
+    Card shown_;  // what the card shows for current_, bounded once per notice
     bool started_ = false;
     std::unique_ptr<Timer> startTimer_;
     std::unique_ptr<Timer> dailyTimer_;

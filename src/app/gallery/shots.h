@@ -37,6 +37,8 @@ inline constexpr Shot shots[] = {
     {"Notices", "message", 460, 700},
     {"Notices", "link", 460, 700},
     {"Notices", "question", 460, 700},
+    {"Notices", "long", 460, 700},
+    {"Notices", "marks", 460, 700},
     {"Welcome", "panel", 460, 700, Fixture::staged},
     {"Root", "firstScan", 460, 700, Fixture::staged},
     {"Root", "firstScanUnknown", 460, 700, Fixture::staged},

@@ -1,11 +1,13 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
 import QuenbyUI
 import AppServices
 
 // One notice: the title with the close button, the text, and the notice's buttons, on a
-// 320-pt card. Everything it shows comes from the Notices controller as plain text.
+// 320-pt card. Everything it shows comes from the Notices controller as plain text, already
+// bounded; the card is at most `maximumHeight` tall (NoticeRules), its text scrolling inside.
 Item {
     id: card
 
@@ -13,6 +15,7 @@ Item {
     required property string text
     required property int buttons
     property string linkTitle
+    property real maximumHeight: Infinity
 
     signal closeClicked()
     signal linkClicked()
@@ -23,31 +26,52 @@ Item {
     width: 320
     height: implicitHeight
 
-    // The shadow: black at 10 %, blurred 24 pt, 10 pt down. Drawn once per size on a canvas
-    // (the software renderer has no shader effects): the shape sits outside the canvas and
-    // only its offset shadow falls inside.
-    Canvas {
+    // The shadow: black at 10 %, blurred 24 pt, 10 pt down. The software renderer has no
+    // shader effects, and blurring a canvas the card's size costs far more than laying out
+    // the card, so the shadow of one small card is drawn once and stretched by its middle.
+    // The shape sits outside the canvas and only its offset shadow falls inside.
+    Item {
+        width: 0
+        height: 0
+        clip: true
+        Canvas {
+            id: shadowPatch
+            width: 2 * shadow.margin + shadow.core
+            height: width
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.reset()
+                const away = width + 100
+                ctx.shadowColor = Qt.rgba(0, 0, 0, 0.10)
+                ctx.shadowBlur = 24
+                ctx.shadowOffsetX = away
+                ctx.shadowOffsetY = 10
+                ctx.fillStyle = "black"
+                ctx.beginPath()
+                ctx.roundedRect(shadow.margin - away, shadow.margin, shadow.core, shadow.core, 14, 14)
+                ctx.fill()
+            }
+            // Taking the picture paints again: once is enough.
+            property bool taken: false
+            onPainted: {
+                if (taken) return
+                taken = true
+                shadow.source = toDataURL()
+            }
+        }
+    }
+    BorderImage {
         id: shadow
         readonly property real margin: 48
+        readonly property real core: 120
         x: -margin
         y: -margin
         width: card.width + 2 * margin
         height: card.height + 2 * margin
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            const away = width + 100
-            ctx.shadowColor = Qt.rgba(0, 0, 0, 0.10)
-            ctx.shadowBlur = 24
-            ctx.shadowOffsetX = away
-            ctx.shadowOffsetY = 10
-            ctx.fillStyle = "black"
-            ctx.beginPath()
-            ctx.roundedRect(margin - away, margin, card.width, card.height, 14, 14)
-            ctx.fill()
-        }
+        border.left: margin + 40
+        border.right: margin + 40
+        border.top: margin + 40
+        border.bottom: margin + 40
     }
 
     // The card keeps the pointer to itself: rows under it neither hover nor take clicks.
@@ -65,6 +89,11 @@ Item {
         border.color: Theme.border
     }
 
+    // Nothing the feed sends draws outside the card (stacked marks, say).
+    Item {
+        anchors.fill: parent
+        clip: true
+
     ColumnLayout {
         id: column
         x: 18
@@ -73,6 +102,7 @@ Item {
         spacing: 0
 
         RowLayout {
+            id: titleRow
             Layout.fillWidth: true
             spacing: 8
             Text {
@@ -83,7 +113,7 @@ Item {
                 textFormat: Text.PlainText
                 font: Theme.font(14, Font.DemiBold)
                 color: Theme.ink
-                wrapMode: Text.Wrap
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 FontMetrics { id: titleMetrics; font: titleText.font }
             }
             // Centred on the title's first line, reaching 6 pt into the card's padding.
@@ -99,21 +129,37 @@ Item {
             }
         }
 
-        Text {
-            objectName: "noticeText"
+        Flickable {
+            id: bodyView
+            objectName: "noticeBody"
             Layout.fillWidth: true
             Layout.topMargin: 4
-            text: card.text
-            textFormat: Text.PlainText
-            font: Theme.font(13)
-            color: Theme.secondary
-            wrapMode: Text.Wrap
-            lineHeightMode: Text.FixedHeight
-            lineHeight: fontMetrics.lineSpacing + 2
-            FontMetrics { id: fontMetrics; font: Theme.font(13) }
+            Layout.preferredHeight: NoticeRules.bodyViewportHeight(
+                noticeText.implicitHeight, card.maximumHeight - card.chromeHeight, noticeText.lineHeight)
+            contentWidth: width
+            contentHeight: noticeText.implicitHeight
+            clip: true
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollIndicator.vertical: ScrollIndicator {}
+
+            Text {
+                id: noticeText
+                objectName: "noticeText"
+                width: bodyView.width
+                text: card.text
+                textFormat: Text.PlainText
+                font: Theme.font(13)
+                color: Theme.secondary
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                lineHeightMode: Text.FixedHeight
+                lineHeight: fontMetrics.lineSpacing + 2
+                FontMetrics { id: fontMetrics; font: Theme.font(13) }
+            }
         }
 
         RowLayout {
+            id: answerRow
             Layout.topMargin: 14
             spacing: 8
             visible: card.buttons === Notices.UsageAnswer
@@ -129,12 +175,21 @@ Item {
             }
         }
 
+        // Elides within the card rather than widening it.
         PrimaryButton {
+            id: linkButton
             objectName: "linkButton"
             Layout.topMargin: 14
+            Layout.maximumWidth: column.width
             visible: card.buttons === Notices.Link
             text: card.linkTitle
             onClicked: card.linkClicked()
         }
     }
+    }
+
+    // Everything but the text's viewport: the padding, the title row and the buttons.
+    readonly property real chromeHeight: 36 + titleRow.implicitHeight + 4
+        + (answerRow.visible ? 14 + answerRow.implicitHeight : 0)
+        + (linkButton.visible ? 14 + linkButton.implicitHeight : 0)
 }

@@ -65,6 +65,7 @@ Item {
         text: shown.text
         buttons: shown.buttons
         linkTitle: shown.linkTitle
+        maximumHeight: NoticeRules.cardMaximumHeight(host.height)
         opacity: 0
         transform: Translate { id: lift; y: 40 }
 

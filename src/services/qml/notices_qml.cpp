@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+#include "services/notice_bounds.h"
+
 namespace marrowfen::services {
 namespace {
 
@@ -48,6 +50,14 @@ Notices* NoticesForeign::create(QQmlEngine* engine, QJSEngine*) {
     provided() = dormant;
     QJSEngine::setObjectOwnership(dormant, QJSEngine::CppOwnership);
     return dormant;
+}
+
+double NoticeRules::cardMaximumHeight(double pageHeight) const {
+    return NoticeBounds::cardMaximumHeight(pageHeight);
+}
+
+double NoticeRules::bodyViewportHeight(double bodyHeight, double available, double minimum) const {
+    return NoticeBounds::bodyViewportHeight(bodyHeight, available, minimum);
 }
 
 Notices* NoticeStage::notices() const {

@@ -42,6 +42,17 @@ void provideToQml(AppServices* services);
 // Hands only this usage answer to the engines made afterwards (view tests); it must outlive them.
 void provideUsageToQml(Usage* usage);
 
+// QML's `NoticeRules`: the card's height bounds (NoticeBounds), for the card to bind.
+class NoticeRules : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    Q_INVOKABLE double cardMaximumHeight(double pageHeight) const;
+    Q_INVOKABLE double bodyViewportHeight(double bodyHeight, double available, double minimum) const;
+};
+
 // Puts a chosen notice on the `Notices` singleton, for the gallery and view tests.
 class NoticeStage : public QObject {
     Q_OBJECT

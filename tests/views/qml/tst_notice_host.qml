@@ -77,7 +77,7 @@ Item {
             NoticeStage.showMessage("Title", "Body")
             verify(!child(first.card, "shareButton").visible)
             verify(!child(first.card, "linkButton").visible)
-            const text = child(first.card, "noticeText")
+            const text = child(first.card, "noticeBody")
             // The layout settles on its next polish after the buttons go.
             tryVerify(() => first.card.height === text.mapToItem(first.card, 0, text.height).y + 18)
         }
@@ -116,6 +116,8 @@ Item {
             compare(first.card.width, 320)
             verify(text.lineCount > 5)
             compare(text.truncated, false)
+            // Within the height bound it shows whole, with nothing to scroll.
+            tryCompare(child(first.card, "noticeBody"), "height", Math.ceil(text.implicitHeight))
         }
 
         function test_feedTextIsPlain() {

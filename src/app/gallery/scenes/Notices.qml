@@ -6,7 +6,8 @@ import QuenbyUI
 import AppServices
 
 // The notice card over a stand-in of the panel's main page: a feed message without a link,
-// one with a link, and the usage question.
+// one with a link, the usage question, a message past every bound (its body scrolls, its long
+// link title elides) and one with stacked combining marks.
 Item {
     id: scene
     required property string variant
@@ -78,6 +79,13 @@ Item {
             NoticeStage.showMessage("Marrowfen 1.3 is out",
                                     "Scans of the whole disk are twice as fast, and the Developer tab now finds Gradle caches.",
                                     "See what's new", "https://example.org/marrowfen/1.3")
+        else if (variant === "long")
+            NoticeStage.showMessage("A title that goes on and on: " + "Sunday maintenance notes ".repeat(12),
+                                    "An overlong body. ".repeat(200),
+                                    "W".repeat(40), "https://example.org/marrowfen/notes")
+        else if (variant === "marks")
+            NoticeStage.showMessage("Z\u0301\u0302\u0303\u0304\u0305\u0306\u0307\u0308\u0309\u030a".repeat(12),
+                                    "a\u0300\u0301\u0302\u0303\u0304\u0305\u0306\u0307\u0308".repeat(150))
         else
             NoticeStage.showMessage("Scheduled maintenance",
                                     "The update server is down for maintenance on Sunday morning. Checks made then will try again later.")
