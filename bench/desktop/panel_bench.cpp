@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         auto connection = QObject::connect(panel.window(), &QQuickWindow::frameSwapped, [&] { framed = true; });
         QElapsedTimer shown;
         shown.start();
-        panel.showAt(QPoint(100, 30), true);
+        panel.showAt(QRect(100, 30, 460, 700), true);
         if (!QTest::qWaitFor([&] { return framed; }, 10000)) {
             std::fprintf(stderr, "no frame after show %d\n", i);
             return 1;

@@ -50,11 +50,13 @@ public:
     int shows = 0;
     int hides = 0;
     QPoint origin;
+    QSize size;
     QList<bool> fades;
 
     bool visible() const override { return shown; }
-    void showAt(QPoint at, bool fadeIn) override {
-        origin = at;
+    void showAt(QRect frame, bool fadeIn) override {
+        origin = frame.topLeft();
+        size = frame.size();
         fades.append(fadeIn);
         shown = true;
         ++shows;

@@ -2,6 +2,8 @@
 // hides and keeps it, and the place it keeps across runs.
 
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -20,29 +22,87 @@ class SurfaceWindowsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void panelShowsWhereToldAndFadesOnlyFromHidden() {
+    // Under a compositor: transparent round the rounded page, which fades in from hidden.
+    void translucentPanelShowsWhereToldAndFadesOnlyFromHidden() {
         auto* root = new QQuickItem;
-        PanelWindow panel(root);
+        root->setProperty("rounded", false);
+        PanelWindow panel(root, [] { return true; });
         QCOMPARE(panel.window()->size(), QSize(460, 700));
         QVERIFY(panel.window()->flags() & Qt::FramelessWindowHint);
         QVERIFY(panel.window()->flags() & Qt::WindowStaysOnTopHint);
         QCOMPARE(root->size(), QSizeF(460, 700));
+        QVERIFY(panel.translucent());
+        QCOMPARE(panel.window()->format().alphaBufferSize(), 8);
+        QCOMPARE(panel.window()->color(), QColor(Qt::transparent));
+        QCOMPARE(root->property("rounded").toBool(), true);
 
-        panel.showAt(QPoint(300, 30), true);
+        panel.showAt(QRect(300, 30, 460, 700), true);
         QVERIFY(panel.visible());
         QCOMPARE(panel.window()->position(), QPoint(300, 30));
         QVERIFY(root->opacity() < 0.5);
         QTRY_COMPARE(root->opacity(), 1.0);
 
-        panel.showAt(QPoint(310, 30), false);  // already showing: no fade
+        panel.showAt(QRect(310, 30, 460, 700), false);  // already showing: no fade
         QCOMPARE(root->opacity(), 1.0);
         panel.hide();
         QVERIFY(!panel.visible());
 
         // Hidden in the middle of a fade, it shows whole the next time it is asked without one.
-        panel.showAt(QPoint(300, 30), true);
+        panel.showAt(QRect(300, 30, 460, 700), true);
         panel.hide();
         QCOMPARE(root->opacity(), 1.0);
+    }
+
+    // Without one: the window is the page's colour (light or dark, never Qt's white), the page
+    // is square and shows whole at once; a compositor that comes or goes counts from the next
+    // showing.
+    void opaquePanelIsThePagesColourAndNeverFades() {
+        auto* root = new QQuickItem;
+        root->setProperty("canvas", QColor(0x1c, 0x1b, 0x1a));
+        bool compositing = false;
+        PanelWindow panel(root, [&] { return compositing; });
+        QVERIFY(!panel.translucent());
+        QCOMPARE(panel.window()->color(), QColor(0x1c, 0x1b, 0x1a));
+        QCOMPARE(root->property("rounded").toBool(), false);
+        panel.showAt(QRect(300, 30, 460, 700), true);
+        QCOMPARE(root->opacity(), 1.0);
+        panel.hide();
+
+        compositing = true;
+        panel.showAt(QRect(300, 30, 460, 700), true);
+        QVERIFY(panel.translucent());
+        QCOMPARE(root->property("rounded").toBool(), true);
+        QCOMPARE(panel.window()->color(), QColor(Qt::transparent));
+        panel.hide();
+        compositing = false;
+        panel.showAt(QRect(300, 30, 460, 700), false);
+        QVERIFY(!panel.translucent());
+        QCOMPARE(panel.window()->color(), QColor(0x1c, 0x1b, 0x1a));
+    }
+
+    // The window follows the root's canvas as the appearance changes.
+    void opaquePanelFollowsTheCanvas() {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nItem { property color canvas: \"white\" }", QUrl());
+        auto* root = qobject_cast<QQuickItem*>(component.create());
+        QVERIFY(root);
+        PanelWindow panel(root, [] { return false; });
+        QCOMPARE(panel.window()->color(), QColor(Qt::white));
+        root->setProperty("canvas", QColor(0x1c, 0x1b, 0x1a));
+        QCOMPARE(panel.window()->color(), QColor(0x1c, 0x1b, 0x1a));
+    }
+
+    // A short screen: the page takes the frame's height, its width stays.
+    void panelTakesTheFramesHeight() {
+        auto* root = new QQuickItem;
+        PanelWindow panel(root, [] { return false; });
+        panel.showAt(QRect(10, 22, 460, 378), false);
+        QCOMPARE(panel.window()->geometry(), QRect(10, 22, 460, 378));
+        QCOMPARE(root->size(), QSizeF(460, 378));
+        panel.hide();
+        panel.showAt(QRect(10, 22, 460, 700), false);
+        QCOMPARE(root->size(), QSizeF(460, 700));
     }
 
     void closingHidesKeepsAndRemembersThePlace() {
@@ -74,8 +134,7 @@ private slots:
         defaults->set(MainWindow::positionKey, std::vector<std::string>{"-5000", "60"});
         MainWindow offScreen(new QQuickItem, defaults);
         offScreen.present();
-        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(
-            QRect(offScreen.window()->framePosition(), QSize(460, 700))));
+        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(offScreen.window()->frameGeometry()));
 
         defaults->set(MainWindow::positionKey, std::vector<std::string>{"x", "y"});
         MainWindow garbled(new QQuickItem, defaults);
@@ -87,7 +146,7 @@ private slots:
         PanelWindow panel(new QQuickItem);
         QSignalSpy escapes(&panel, &PanelHost::escapePressed);
         QSignalSpy commands(&panel, &PanelHost::command);
-        panel.showAt(QPoint(0, 0), false);
+        panel.showAt(QRect(0, 0, 460, 700), false);
         QTest::keyClick(panel.window(), Qt::Key_Escape);
         QTest::keyClick(panel.window(), Qt::Key_Comma, Qt::ControlModifier);
         QTest::keyClick(panel.window(), Qt::Key_Q, Qt::ControlModifier);
@@ -118,11 +177,11 @@ private slots:
         QFETCH(int, escapes);
         PanelWindow panel(new QQuickItem);
         QSignalSpy spy(&panel, &PanelHost::escapePressed);
-        panel.showAt(QPoint(0, 0), false);
+        panel.showAt(QRect(0, 0, 460, 700), false);
         for (const QChar c : keys) {
             if (c == QLatin1Char('-')) {
                 panel.hide();
-                panel.showAt(QPoint(0, 0), false);
+                panel.showAt(QRect(0, 0, 460, 700), false);
                 continue;
             }
             const bool press = c.toLower() == QLatin1Char('p');
@@ -143,7 +202,7 @@ private slots:
         picker->setFlag(QQuickItem::ItemIsFocusScope);
         PanelWindow panel(root);
         QSignalSpy escapes(&panel, &PanelHost::escapePressed);
-        panel.showAt(QPoint(0, 0), false);
+        panel.showAt(QRect(0, 0, 460, 700), false);
         picker->forceActiveFocus();
         if (!picker->hasActiveFocus()) QSKIP("the offscreen window took no focus");
         QTest::keyClick(panel.window(), Qt::Key_Escape);

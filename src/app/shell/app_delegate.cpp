@@ -132,8 +132,8 @@ void AppDelegate::showPanel() {
     parts_.model->panelWillShow();
     const std::vector<QRect> screens = parts_.screens ? parts_.screens() : std::vector<QRect>{};
     const QPoint pointer = parts_.pointer ? parts_.pointer() : QPoint();
-    const QPoint origin = panelOrigin(parts_.tray->iconGeometry(), pointer, screens, kPanelSize);
-    parts_.panel->showAt(origin, !parts_.panel->visible());
+    const QRect frame = panelGeometry(parts_.tray->iconGeometry(), pointer, screens, kPanelSize);
+    parts_.panel->showAt(frame, !parts_.panel->visible());
 }
 
 void AppDelegate::hidePanel() {

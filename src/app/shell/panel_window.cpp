@@ -1,9 +1,16 @@
 #include "app/shell/panel_window.h"
 
+#include <QColor>
+#include <QMetaProperty>
 #include <QPropertyAnimation>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSurfaceFormat>
 
+#include <algorithm>
+#include <utility>
+
+#include "app/shell/compositing.h"
 #include "app/shell/window_shortcuts.h"
 
 namespace marrowfen {
@@ -15,14 +22,17 @@ constexpr int kFadeMs = 120;
 
 }  // namespace
 
-PanelWindow::PanelWindow(QQuickItem* root, QObject* parent)
-    : PanelHost(parent), window_(std::make_unique<QQuickWindow>()), root_(nullptr) {
+PanelWindow::PanelWindow(QQuickItem* root, std::function<bool()> compositing, QObject* parent)
+    : PanelHost(parent),
+      window_(std::make_unique<QQuickWindow>()),
+      root_(nullptr),
+      compositing_(compositing ? std::move(compositing) : std::function<bool()>(compositingActive)) {
     window_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window_->setTitle(QStringLiteral("Marrowfen"));
     window_->resize(kSize);
     window_->setMinimumSize(kSize);
     window_->setMaximumSize(kSize);
-    // The fade runs on the content's opacity: it needs no compositor.
+    // The fade runs on the content's opacity, over a transparent window.
     fade_ = new QPropertyAnimation(this);
     fade_->setPropertyName("opacity");
     fade_->setDuration(kFadeMs);
@@ -32,8 +42,14 @@ PanelWindow::PanelWindow(QQuickItem* root, QObject* parent)
     connect(window_.get(), &QWindow::activeChanged, this, [this] {
         if (!window_->isActive() && window_->isVisible()) emit focusLost();
     });
+    // The page follows the window's height, which follows the screen.
+    connect(window_.get(), &QWindow::heightChanged, this, [this] {
+        if (root_) root_->setSize(QSizeF(window_->size()));
+    });
     installWindowShortcuts(
         window_.get(), [this] { emit escapePressed(); }, [this](WindowCommand c) { emit command(c); });
+    translucent_ = !compositing_();  // so the first call below applies the format either way
+    setTranslucent(!translucent_);
     setRoot(root);
 }
 
@@ -42,21 +58,59 @@ void PanelWindow::setRoot(QQuickItem* root) {
     delete root_;
     root_ = root;
     root_->setParentItem(window_->contentItem());
-    root_->setSize(QSizeF(kSize));
+    root_->setSize(QSizeF(window_->size()));
+    root_->setProperty("rounded", translucent_);
     fade_->setTargetObject(root_);
+    const int canvas = root_->metaObject()->indexOfProperty("canvas");
+    if (canvas >= 0) {
+        const QMetaProperty property = root_->metaObject()->property(canvas);
+        if (property.hasNotifySignal())
+            connect(root_, property.notifySignal(), this,
+                    metaObject()->method(metaObject()->indexOfMethod("paintBackground()")));
+    }
+    paintBackground();
 }
 
 PanelWindow::~PanelWindow() {
     delete root_;
 }
 
+void PanelWindow::setTranslucent(bool translucent) {
+    if (translucent == translucent_) return;
+    translucent_ = translucent;
+    // The visual is chosen when the native window is made: make it again with the new format.
+    if (window_->handle()) window_->destroy();
+    QSurfaceFormat format = window_->format();
+    format.setAlphaBufferSize(translucent ? 8 : -1);
+    window_->setFormat(format);
+    if (root_) root_->setProperty("rounded", translucent);
+    paintBackground();
+}
+
+void PanelWindow::paintBackground() {
+    // Behind an opaque page the window is the page's colour, light or dark, never Qt's white.
+    QColor colour = Qt::transparent;
+    if (!translucent_) {
+        colour = root_ ? root_->property("canvas").value<QColor>() : QColor();
+        if (!colour.isValid()) colour = Qt::black;
+    }
+    window_->setColor(colour);
+}
+
 bool PanelWindow::visible() const {
     return window_->isVisible();
 }
 
-void PanelWindow::showAt(QPoint origin, bool fadeIn) {
-    window_->setPosition(origin);
-    if (fadeIn && root_) {
+void PanelWindow::showAt(QRect frame, bool fadeIn) {
+    if (!window_->isVisible()) setTranslucent(compositing_());
+    const QSize size(kSize.width(), frame.height() > 0 ? std::min(frame.height(), kSize.height()) : kSize.height());
+    window_->setMinimumSize(size);
+    window_->setMaximumSize(size);
+    window_->setGeometry(QRect(frame.topLeft(), size));
+    // Laid out for the new height before the first frame is drawn.
+    if (root_) root_->setSize(QSizeF(size));
+    // Without a compositor a fade could only start from a bare window: the page shows whole.
+    if (fadeIn && translucent_ && root_) {
         root_->setOpacity(0.0);
         fade_->start();
     }

@@ -49,9 +49,9 @@ public:
     using QObject::QObject;
 
     virtual bool visible() const = 0;
-    // Moves the panel to `origin`, shows, raises and focuses it; fades the content in when
-    // `fadeIn` (the panel was hidden).
-    virtual void showAt(QPoint origin, bool fadeIn) = 0;
+    // Gives the panel `frame` (its page takes the height), shows, raises and focuses it; fades
+    // the content in when `fadeIn` (the panel was hidden).
+    virtual void showAt(QRect frame, bool fadeIn) = 0;
     virtual void hide() = 0;
 
 signals:

@@ -20,7 +20,9 @@ Rectangle {
     // Whether the view is on screen: its timers and endless animations run only then.
     readonly property bool shown: visible && Window.visibility !== Window.Hidden
                                   && Window.visibility !== Window.Minimized
-    readonly property real radius_: windowed ? 0 : 16
+    // Rounded only where the window around the page is transparent (the panel's host says).
+    property bool rounded: !windowed
+    readonly property real radius_: rounded ? 16 : 0
 
     // 0 shows the main page, 1 the settings page; between them while sliding.
     property real swap: 0
