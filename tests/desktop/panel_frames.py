@@ -53,6 +53,12 @@ ALL_PLANES = 0xFFFFFFFF
 Z_PIXMAP = 2
 VIEWABLE = 2
 
+# A window may go away between listing and asking: its errors are ignored, not fatal.
+ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+ignore_errors = ERROR_HANDLER(lambda _display, _event: 0)
+x.XSetErrorHandler.argtypes = [ERROR_HANDLER]
+x.XSetErrorHandler(ignore_errors)
+
 display = x.XOpenDisplay(None)
 if not display:
     sys.exit("no X display")

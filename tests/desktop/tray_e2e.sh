@@ -2,7 +2,10 @@
 # The tray program end to end on a real X desktop stack: Xvfb, a private session bus, dunst (a
 # notification server) and trayer (an XEmbed tray). Checks that the icon docks, a click opens
 # the panel under it, Escape hides it, a second launch exits 0 and shows it, and that the
-# low-space notification's default action shows it. Screenshots of each step go to OUT.
+# low-space notification's default action shows it, all in the dark appearance, where no frame
+# of the panel from the first one mapped is white, nor any of its corners. Then, on a 1024 x 600
+# screen with the text at 1.5x, the panel and the main window lie wholly on the screen.
+# Screenshots of each step go to OUT.
 # With "late", the tray starts after the program, as at a log-in where the panel comes up last:
 # the window shows in its place after three seconds, the icon docks once the tray is up, and
 # the window hides again.
@@ -29,6 +32,7 @@ Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" >/dev/nu
 xpid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb APP=$app OUT=$out WORK=$work
+export HERE=$(cd "$(dirname "$0")" && pwd) QUENBY_APPEARANCE=dark
 unset WAYLAND_DISPLAY
 
 # Not exec: the trap above must still stop the X server when the session ends.
@@ -102,7 +106,24 @@ panel() {
 }
 no_panel() { ! panel; }
 
+# Every grab of the panel from the moment it is mapped: none mostly white, no corner white.
+watch_frames() {
+  python3 "$HERE/panel_frames.py" 0.6 "$WORK/frames-$1.txt" &
+  sampler=$!
+  sleep 0.2
+}
+judge_frames() {
+  wait "$sampler"
+  local frames=$WORK/frames-$1.txt
+  ! grep -q "never mapped" "$frames" || fail "$1: the panel was never mapped"
+  echo "$1: $(wc -l <"$frames") grabs of the panel in its first 0.6 s"
+  awk "\$2 > 0.5 { print \"white frame at \" \$1 \" ms\"; bad = 1 } \$3 > 0 { print \"white corner at \" \$1 \" ms\"; bad = 1 } END { exit bad }" \
+    "$frames" || fail "$1: the panel showed white"
+}
+
+watch_frames click
 xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 1
+judge_frames click
 until_ok panel || fail "a click on the icon did not open the panel"
 eval "$(xdotool getwindowgeometry --shell "$(panel)")"
 echo "panel at ${X},${Y}"
@@ -117,7 +138,9 @@ shot 03-escape-hid-panel
 
 # A second launch hands over, exits 0, and the first shows its panel.
 sleep 0.3
+watch_frames reopen
 timeout 20 "$APP" >"$WORK/second.log" 2>&1 || fail "the second launch exited with $? ($(cat "$WORK/second.log"))"
+judge_frames reopen
 until_ok panel || fail "the second launch did not show the panel"
 kill -0 "$app" || fail "the first copy is gone"
 sleep 0.3
@@ -141,4 +164,61 @@ shot 06-notification-shows-panel
 kill -TERM "$app"
 wait "$app" || fail "SIGTERM did not end the program cleanly ($?)"
 echo "desktop end to end: all steps passed; screenshots in $OUT"
+'
+
+[ -z "$LATE_TRAY" ] || exit 0
+
+# A 1024 x 600 screen with the text at 1.5x (683 x 400 logical pixels): a new user's panel opens
+# by itself and lies wholly on the screen; so does the window where it was left low on the screen.
+kill "$xpid" 2>/dev/null || true
+wait "$xpid" 2>/dev/null || true
+rm -f "$work/display"
+Xvfb -displayfd 5 -screen 0 1024x600x24 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
+xpid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")" QT_FONT_DPI=144
+rm -rf "$HOME"
+mkdir -p "$XDG_CONFIG_HOME/Marrowfen"
+dbus-run-session -- bash -euo pipefail -c '
+trap "kill \$(jobs -p) 2>/dev/null || true" EXIT
+fail() { echo "FAIL: $*" >&2; import -window root "$OUT/failure.png" 2>/dev/null || true; exit 1; }
+shot() { import -window root "$OUT/$1.png"; }
+until_ok() { for _ in $(seq 150); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
+# The panel or the window: the visible top-level window named Marrowfen larger than the icon.
+surface() {
+  for w in $(xdotool search --onlyvisible --name "^Marrowfen$" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" -gt 64 ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+on_screen() {
+  eval "$(xdotool getwindowgeometry --shell "$(surface)")"
+  echo "$1 at ${X},${Y} ${WIDTH}x${HEIGHT}"
+  [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 600 ] ||
+    fail "the $1 does not lie wholly on the 1024 x 600 screen"
+}
+
+trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
+until_ok xdotool search --class trayer || fail "trayer did not start"
+"$APP" >"$WORK/small.log" 2>&1 &
+app=$!
+until_ok surface || fail "a new user saw no panel on the small screen"
+sleep 0.3
+on_screen panel
+shot 07-small-screen-panel
+kill -TERM "$app"
+wait "$app" || fail "SIGTERM did not end the program cleanly ($?)"
+
+printf "{\"hasStarted\": true, \"presence\": \"dock\", \"MarrowfenMainWindow\": [\"100\", \"120\"]}\n" \
+  >"$XDG_CONFIG_HOME/Marrowfen/settings.json"
+"$APP" >"$WORK/small-window.log" 2>&1 &
+app=$!
+until_ok surface || fail "no window showed on the small screen"
+sleep 0.3
+on_screen window
+shot 08-small-screen-window
+kill -TERM "$app"
+wait "$app" || fail "SIGTERM did not end the program cleanly ($?)"
+echo "small screen: the panel and the window lie on the screen"
 '
