@@ -96,6 +96,23 @@ if [ -n "$LATE_TRAY" ]; then
   until_ok no_window || fail "the window did not hide once the icon was up"
 fi
 
+# A right click opens the menu (made on that first click): a small window of ours under the
+# pointer, which Escape closes again.
+menu() {
+  for w in $(xdotool search --onlyvisible --class marrowfen 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" -gt 64 ] && [ "$WIDTH" -lt 400 ] && [ "$HEIGHT" -lt 300 ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+no_menu() { ! menu; }
+xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 3
+until_ok menu || fail "a right click on the icon did not open its menu"
+sleep 0.3
+shot 01-icon-menu
+xdotool key Escape
+until_ok no_menu || fail "Escape did not close the menu"
+
 # The panel: the visible top-level window of 460 x 700 named Marrowfen.
 panel() {
   for w in $(xdotool search --onlyvisible --name "^Marrowfen$" 2>/dev/null); do

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/shell/window_shortcuts.h"
 #include "platform/user_defaults.h"
@@ -125,6 +126,7 @@ void MainWindow::fit(const std::optional<QPoint>& saved) {
 }
 
 void MainWindow::present() {
+    if (!root_ && makeRoot_) setRoot(std::exchange(makeRoot_, nullptr)());
     if (!placed_) {
         std::optional<QPoint> saved;
         if (defaults_) {

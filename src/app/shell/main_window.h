@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,6 +55,8 @@ public:
 
     // The content: the root view's item, sized to the window (owned from now on).
     void setRoot(QQuickItem* root);
+    // Makes the content when the window first shows, unless it has one by then.
+    void setRootMaker(std::function<QQuickItem*()> make) { makeRoot_ = std::move(make); }
     ~MainWindow() override;
 
     bool visible() const override;
@@ -74,6 +77,7 @@ private:
 
     std::unique_ptr<QQuickWindow> window_;
     QQuickItem* root_;
+    std::function<QQuickItem*()> makeRoot_;
     std::shared_ptr<Platform::UserDefaults> defaults_;
     bool placed_ = false;
     // The decoration's margins the window was last fitted with; the window manager tells them

@@ -82,15 +82,15 @@ bool ShellApp::launch() {
     QCoreApplication::processEvents();
     rootView_ = std::make_unique<RootView>(engine_.get(), rootViewSource());
     QQuickItem* panelRoot = rootView_->create(model_, false);
-    QQuickItem* windowRoot = panelRoot ? rootView_->create(model_, true) : nullptr;
-    if (!panelRoot || !windowRoot) {
+    if (!panelRoot) {
         std::fprintf(stderr, "Marrowfen: the user interface did not load: %s\n",
                      qPrintable(rootView_->errorString()));
         delete panelRoot;
         return false;
     }
     panel_->setRoot(panelRoot);
-    window_->setRoot(windowRoot);
+    // A tray user may never open the window: its view is made when it first shows.
+    window_->setRootMaker([this] { return rootView_->create(model_, true); });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "app/shell/tray_icon.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -65,9 +66,6 @@ void TrayIcon::install() {
                                         {aboutEntry, QStringLiteral("About Marrowfen")},
                                         {separatorEntry, QString()},
                                         {quitEntry, QStringLiteral("Quit Marrowfen")}});
-    const StatusItemState state = state_.value_or(StatusItemState{});
-    item_->setIcon(statusImages(state));
-    if (state.tooltip) item_->setToolTip(*state.tooltip);
     connect(item_.get(), &Desktop::StatusNotifierItem::watcherPresentChanged, this, &TrayIcon::useProtocol);
     connect(item_.get(), &Desktop::StatusNotifierItem::registeredChanged, this, &TrayIcon::checkAvailable);
     connect(item_.get(), &Desktop::StatusNotifierItem::activated, this, [this](std::optional<QPoint> at) {
@@ -87,6 +85,10 @@ void TrayIcon::useProtocol() {
     if (item_->watcherPresent()) {
         xembed_.reset();
         menu_.reset();
+        // Drawn only for a host that reads them.
+        const StatusItemState state = state_.value_or(StatusItemState{});
+        item_->setIcon(statusImages(state));
+        if (state.tooltip) item_->setToolTip(*state.tooltip);
     } else if (!xembed_) {
         // Made even while no tray is up (the panel may start after us at log-in): an XEmbed
         // icon docks by itself once a tray appears.
@@ -96,20 +98,27 @@ void TrayIcon::useProtocol() {
 }
 
 void TrayIcon::makeXEmbed() {
-    menu_ = std::make_unique<QMenu>();
-    menu_->addAction(QStringLiteral("Settings…"), this, &TrayHost::settingsChosen);
-    menu_->addAction(QStringLiteral("About Marrowfen"), this, &TrayHost::aboutChosen);
-    menu_->addSeparator();
-    menu_->addAction(QStringLiteral("Quit Marrowfen"), this, &TrayHost::quitChosen);
     xembed_ = std::make_unique<QSystemTrayIcon>();
-    xembed_->setContextMenu(menu_.get());
     xembed_->setToolTip(state_ && state_->tooltip ? *state_->tooltip : QString());
     xembed_->setIcon(statusIcon(state_.value_or(StatusItemState{})));
     connect(xembed_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        // A double click also arrives as clicks; the context menu is the tray's own.
+        // A double click also arrives as clicks.
         if (reason == QSystemTrayIcon::Trigger) emit activated();
+        if (reason == QSystemTrayIcon::Context) popUpMenu();
     });
     xembed_->show();
+}
+
+void TrayIcon::popUpMenu() {
+    // Made on the first right click: most users never open it, and it brings in the widget style.
+    if (!menu_) {
+        menu_ = std::make_unique<QMenu>();
+        menu_->addAction(QStringLiteral("Settings…"), this, &TrayHost::settingsChosen);
+        menu_->addAction(QStringLiteral("About Marrowfen"), this, &TrayHost::aboutChosen);
+        menu_->addSeparator();
+        menu_->addAction(QStringLiteral("Quit Marrowfen"), this, &TrayHost::quitChosen);
+    }
+    menu_->popup(QCursor::pos());
 }
 
 void TrayIcon::checkAvailable() {

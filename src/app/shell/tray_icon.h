@@ -48,6 +48,7 @@ public:
 private:
     void useProtocol();
     void makeXEmbed();
+    void popUpMenu();
     void checkAvailable();
 
     bool installed_ = false;
