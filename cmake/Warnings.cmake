@@ -31,15 +31,19 @@ function(marrowfen_gtests dir libs)
     # Fixtures are found from here, not from __FILE__ (which ccache may make relative).
     target_compile_definitions(${name} PRIVATE MARROWFEN_TEST_SOURCE_DIR="${dir}")
     marrowfen_warnings(${name})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120
+      ENVIRONMENT "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime")
   endforeach()
 endfunction()
 
 # What every Qt test and the view gallery run with: no display, the software renderer, 96 dpi,
 # a fixed set of fonts, and the light appearance unless a test switches it.
+# The runtime folder is the build's own, so no run leaves Qt's fallback behind in /tmp.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/fonts.conf.in ${CMAKE_BINARY_DIR}/fonts.conf @ONLY)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
+file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(MARROWFEN_VIEW_TEST_ENVIRONMENT
-  "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/fonts.conf;QUENBY_APPEARANCE=light")
+  "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/fonts.conf;QUENBY_APPEARANCE=light;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime")
 
 # Qt Test executables: one per source file, each a single ctest entry. Each runs on a private
 # D-Bus session of its own, so tests that own a bus name never meet another test's server.
@@ -87,7 +91,8 @@ function(marrowfen_x11_tests dir libs)
     marrowfen_warnings(${name})
     if(XVFB AND DBUS_RUN_SESSION)
       add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/desktop/x_session.sh $<TARGET_FILE:${name}>)
-      set_tests_properties(${name} PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QUICK_BACKEND=software")
+      set_tests_properties(${name} PROPERTIES TIMEOUT 120
+        ENVIRONMENT "QT_QUICK_BACKEND=software;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime")
     endif()
   endforeach()
 endfunction()

@@ -34,6 +34,12 @@ void quiet(ModelServices& services) {
     services.followScanRoot = nullptr;
 }
 
+// For tests that finish scans by hand: a scan starts no walk, so none saves behind the test's back.
+void handFinished(ModelServices& services) {
+    quiet(services);
+    services.startScan = [](ScanJob, auto, auto) {};
+}
+
 // Waits until the running scan has been installed (or dropped).
 bool scanEnds(AppModel& m) {
     const bool ended = QTest::qWaitFor([&] { return !m.scanning()->progress(); }, 20000);
@@ -326,7 +332,7 @@ private slots:
     void installingKeepsAListedBaselineElseTheDefault() {
         QFETCH(int, baseline);
         QFETCH(int, expected);
-        ModelHarness h(std::nullopt, quiet);
+        ModelHarness h(std::nullopt, handFinished);
         AppModel& m = *h.model;
         const SnapshotStore store(h.storeFolder());
         for (double age : {50.0, 24.0, 2.0}) QVERIFY(std::holds_alternative<SnapshotStore::Entry>(store.save(snapshotAged(h.home, *h.clock, age))));
@@ -356,7 +362,7 @@ private slots:
     }
 
     void failedSaveShowsItsTextButInstallsTheSnapshot() {
-        ModelHarness h(std::nullopt, quiet);
+        ModelHarness h(std::nullopt, handFinished);
         AppModel& m = *h.model;
         m.scanning()->scan();
         const Snapshot fresh = snapshotAged(h.home, *h.clock, 0);

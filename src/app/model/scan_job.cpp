@@ -90,6 +90,8 @@ ScanOutcome ScanJob::run(const std::function<void(const DiskScanner::Progress&)>
     return outcome;
 }
 
+void ScanJob::waitForSave() { std::lock_guard gate(saveGate()); }
+
 void ScanJob::start(ScanJob job, std::function<void(const DiskScanner::Progress&)> progress,
                     std::function<void(ScanOutcome)> finished) {
     struct Work {

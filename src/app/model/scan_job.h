@@ -71,6 +71,9 @@ struct ScanJob {
     // callbacks are called on that thread; `finished` exactly once, last.
     static void start(ScanJob job, std::function<void(const DiskScanner::Progress&)> progress,
                       std::function<void(ScanOutcome)> finished);
+
+    // Waits for a save under way: once this returns, no cancelled scan reaches the disk.
+    static void waitForSave();
 };
 
 }  // namespace marrowfen

@@ -41,7 +41,12 @@ ScanPipeline::ScanPipeline(const ModelServices& services, Preferences* prefs, Sn
     });
 }
 
-ScanPipeline::~ScanPipeline() = default;
+// A scan still walking must not save into a store whose owner is going away.
+ScanPipeline::~ScanPipeline() {
+    if (!flag_) return;
+    flag_->set(true);
+    ScanJob::waitForSave();
+}
 
 ScanProgressValue ScanPipeline::scanProgress() const {
     return progress_ ? ScanProgressValue::from(*progress_) : ScanProgressValue();
