@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 
 // The kit's accent button: one line of 13.5-pt medium black (85 %) on a radius-8 Theme.amber
 // fill with a 1.5-pt inner outline in black (80 %), padded 16 by 9 (no side padding with
@@ -36,5 +37,6 @@ Button {
         color: Theme.amber
         border.width: 1.5
         border.color: Qt.rgba(0, 0, 0, 0.8)
+        FocusRing { shown: control.visualFocus; radius: 8 }
     }
 }

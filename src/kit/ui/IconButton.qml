@@ -25,6 +25,8 @@ Button {
     verticalPadding: 0
     hoverEnabled: true
     font: KitSymbols.font(symbolSize, Font.Medium)
+    // Screen readers say the tool tip: the symbol itself has no words.
+    Accessible.name: help
 
     contentItem: Text {
         text: KitSymbols.glyph(control.symbol)
@@ -43,6 +45,7 @@ Button {
     background: Rectangle {
         radius: 7
         color: control.hovered && control.enabled ? Theme.button : "transparent"
+        FocusRing { shown: control.visualFocus; radius: 7 }
     }
 
     ToolTip {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 
 // The kit's primary button: one line of semibold Theme.canvas on a radius-9 Theme.ink fill.
 // Regular 13 pt padded 16 by 8; `compact` 12.5 pt by 12 by 5; `large` 14 pt by 20 by 11 (large
@@ -37,5 +38,6 @@ Button {
     background: Rectangle {
         radius: 9
         color: Theme.ink
+        FocusRing { shown: control.visualFocus; radius: 9 }
     }
 }

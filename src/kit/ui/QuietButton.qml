@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QuenbyTheme
+import QuenbyUI
 
 // The kit's chrome-less button: its label at 0.55 while pressed, 1 when enabled and 0.45 when
 // disabled, padded by `reach` on every side, the whole padded rectangle pressable. With
@@ -36,5 +37,7 @@ Button {
         verticalAlignment: Text.AlignVCenter
     }
 
-    background: Item {}
+    background: Item {
+        FocusRing { shown: control.visualFocus; radius: 6; inset: -2 }
+    }
 }

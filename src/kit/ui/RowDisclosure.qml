@@ -11,6 +11,8 @@ ColumnLayout {
     id: group
 
     property bool expanded: false
+    // What screen readers call the header.
+    property string title
     default property alias content: body.data
     property alias header: headerItems.data
 
@@ -22,8 +24,19 @@ ColumnLayout {
         reach: 0
         topPadding: 4
         bottomPadding: 4
-        Accessible.description: group.expanded ? qsTr("Expanded") : qsTr("Collapsed")
+        // The handle below takes the keyboard and speaks for the header.
+        focusPolicy: Qt.NoFocus
+        Accessible.ignored: true
         onClicked: group.expanded = !group.expanded
+
+        // Expanded or collapsed is a state screen readers read out, not a description.
+        RowFocus {
+            accessibleRole: Accessible.Button
+            name: group.title
+            disclosed: group.expanded
+            radius: 6
+            onActivated: group.expanded = !group.expanded
+        }
 
         contentItem: RowLayout {
             spacing: 6

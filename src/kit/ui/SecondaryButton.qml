@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 
 // The kit's secondary button: one line of medium Theme.ink on a radius-8 Theme.button fill,
 // 12.5 pt padded 12 by 7, `compact` 12 pt by 11 by 6. Without `fullWidth` it is always as wide
@@ -37,5 +38,6 @@ Button {
     background: Rectangle {
         radius: 8
         color: Theme.button
+        FocusRing { shown: control.visualFocus; radius: 8 }
     }
 }

@@ -92,12 +92,14 @@ Item {
 
         RowDisclosure {
             Layout.fillWidth: true
+            title: "Collapsed group"
             header: Text { text: "Collapsed group"; textFormat: Text.PlainText; font: Theme.font(13); color: Theme.ink }
             Text { text: "hidden"; textFormat: Text.PlainText }
         }
         RowDisclosure {
             Layout.fillWidth: true
             expanded: true
+            title: "Expanded group"
             header: Text { text: "Expanded group"; textFormat: Text.PlainText; font: Theme.font(13); color: Theme.ink }
             Text {
                 Layout.leftMargin: 16

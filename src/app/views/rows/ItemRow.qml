@@ -49,9 +49,11 @@ Item {
     property bool showsHoverState: false
 
     readonly property bool pointerInside: hover.hovered
+    // The keyboard is on the row or on one of its buttons: the strip shows as under the pointer.
+    readonly property bool keyboardInside: keys.ringShown || strip.holdsFocus
     // The context menu: null until it is first opened (see openMenu).
     readonly property alias menu: made.menu
-    readonly property var look: ItemRowRules.look(pointerInside, showsHoverState, isBusy, showsChevron)
+    readonly property var look: ItemRowRules.look(pointerInside || keyboardInside, showsHoverState, isBusy, showsChevron)
     readonly property bool insideTrash: canTrash && ItemRowRules.insideTrash(path, model.homePath(".Trash"))
     // Offered only where the removal can succeed.
     readonly property bool offersRemoval: canTrash && model.cleanups.offersRemoval(path)
@@ -102,6 +104,19 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: row.look.hovered ? Theme.hover : "transparent"
+    }
+
+    RowFocus {
+        id: keys
+        objectName: "rowFocus"
+        name: row.title + ", " + (row.sizeText !== "" ? row.sizeText : Format.bytes(row.size))
+        description: row.subtitle
+        busy: row.isBusy
+        onActivated: if (row.action) row.action()
+        onMenuRequested: {
+            row.openMenu(14, row.height - 4)
+            row.menu.focusBack = keys
+        }
     }
 
     MouseArea {
@@ -206,6 +221,8 @@ Item {
         width: buttons.implicitWidth + 34
 
         readonly property color tint: row.look.stripOnHover ? Theme.hover : Theme.card
+        readonly property bool holdsFocus: customButton.activeFocus || revealButton.activeFocus
+                                           || trashButton.activeFocus
 
         Rectangle {
             anchors.fill: parent
@@ -232,6 +249,7 @@ Item {
                 padding: 4
             }
             SecondaryButton {
+                id: customButton
                 compact: true
                 dimsWhenDisabled: false
                 objectName: "customButton"
@@ -241,6 +259,7 @@ Item {
                 onClicked: row.onButton()
             }
             IconButton {
+                id: revealButton
                 size: 26
                 symbolSize: 12
                 objectName: "revealButton"
@@ -251,6 +270,7 @@ Item {
                 onClicked: row.reveal()
             }
             IconButton {
+                id: trashButton
                 size: 26
                 symbolSize: 12
                 objectName: "trashButton"

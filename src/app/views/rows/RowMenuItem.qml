@@ -10,6 +10,7 @@ MenuItem {
     property bool divider: false
 
     enabled: !divider
+    Accessible.role: divider ? Accessible.Separator : Accessible.MenuItem
     leftPadding: 10
     rightPadding: 10
     topPadding: divider ? 4 : 5
