@@ -117,9 +117,11 @@ void PanelWindow::showAt(QRect frame, bool fadeIn) {
     window_->show();
     window_->raise();
     window_->requestActivate();
+    focusFirstControl(window_.get());
 }
 
 void PanelWindow::hide() {
+    closePopups(window_.get());
     fade_->stop();
     if (root_) root_->setOpacity(1.0);
     window_->hide();

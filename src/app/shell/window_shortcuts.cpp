@@ -12,12 +12,29 @@ namespace marrowfen {
 
 namespace {
 
-// Whether the item with the keyboard holds an open pop-up list (a picker of the settings page):
-// Escape then belongs to it and closes only the list.
-bool popupOpen(QObject* watched) {
-    auto* quick = qobject_cast<QQuickWindow*>(watched);
-    QQuickItem* item = quick ? quick->activeFocusItem() : nullptr;
+// The pop-ups open in the window: Qt Quick lays each open pop-up's item on the window's
+// overlay, a child of the content item, with the pop-up itself as the item's owner.
+QList<QObject*> openPopups(QQuickWindow* window) {
+    QList<QObject*> open;
+    if (!window) return open;
+    for (QQuickItem* layer : window->contentItem()->childItems()) {
+        if (!layer->inherits("QQuickOverlay")) continue;
+        for (QQuickItem* item : layer->childItems()) {
+            QObject* popup = item->parent();
+            if (!item->isVisible() || !popup || !popup->inherits("QQuickPopup")) continue;
+            if (popup->inherits("QQuickToolTip")) continue;
+            open << popup;
+        }
+    }
+    return open;
+}
+
+// Whether the keyboard is inside an open pop-up (a row's menu), or on an item whose own pop-up
+// list is open (a picker of the settings page): Escape then belongs to it.
+bool popupHasKeyboard(QQuickWindow* window) {
+    QQuickItem* item = window ? window->activeFocusItem() : nullptr;
     for (; item; item = item->parentItem()) {
+        if (item->inherits("QQuickPopupItem")) return true;
         auto* popup = item->property("popup").value<QObject*>();
         if (popup && popup->property("visible").toBool()) return true;
     }
@@ -73,8 +90,19 @@ private:
     bool escapeKey(QObject* watched, const QKeyEvent& key, bool press) {
         if (press) {
             if (key.isAutoRepeat()) return armed_;
-            armed_ = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !popupOpen(watched);
-            return armed_;
+            armed_ = false;
+            if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+            // An open pop-up comes first: one with the keyboard closes itself, one opened by the
+            // pointer is closed here.
+            auto* quick = qobject_cast<QQuickWindow*>(watched);
+            if (popupHasKeyboard(quick)) return false;
+            const QList<QObject*> open = openPopups(quick);
+            if (!open.isEmpty()) {
+                QMetaObject::invokeMethod(open.last(), "close");
+                return true;
+            }
+            armed_ = true;
+            return true;
         }
         if (key.isAutoRepeat() || !armed_) return false;
         armed_ = false;
@@ -92,6 +120,20 @@ private:
 void installWindowShortcuts(QWindow* window, std::function<void()> escape,
                             std::function<void(WindowCommand)> command) {
     new WindowKeys(window, std::move(escape), std::move(command));
+}
+
+bool popupOpen(QQuickWindow* window) {
+    return !openPopups(window).isEmpty();
+}
+
+void closePopups(QQuickWindow* window) {
+    for (QObject* popup : openPopups(window)) QMetaObject::invokeMethod(popup, "close");
+}
+
+void focusFirstControl(QQuickWindow* window) {
+    if (!window) return;
+    QQuickItem* first = window->contentItem()->nextItemInFocusChain(true);
+    if (first && first != window->contentItem()) first->forceActiveFocus(Qt::ActiveWindowFocusReason);
 }
 
 }  // namespace marrowfen

@@ -31,6 +31,7 @@ public:
         switch (t) {
         case QAccessible::Name: return handle()->name();
         case QAccessible::Description: return handle()->description();
+        case QAccessible::Value: return handle()->value();
         default: return {};
         }
     }
@@ -109,6 +110,16 @@ void FocusHandle::setDescription(const QString& description) {
     emit descriptionChanged();
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void FocusHandle::setValue(const QString& value) {
+    if (value_ == value) return;
+    value_ = value;
+    emit valueChanged();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::ValueChanged);
         QAccessible::updateAccessibility(&event);
     }
 }

@@ -8,7 +8,7 @@
 namespace quenby {
 
 // An item that takes the keyboard for a row or a header and is what screen readers see of it:
-// a role, a name, a description and states Qt Quick's own accessibility attachment has no
+// a role, a name, a description, a value and states Qt Quick's own accessibility attachment has no
 // words for (expandable and expanded, busy). `keyboardFocus` is true while it holds the focus
 // it got from the keyboard (Tab, Shift+Tab, a shortcut), never from a click, so a ring drawn
 // on it shows for keyboard users only. Accessible actions: press (`pressAction`) and show
@@ -19,6 +19,7 @@ class FocusHandle : public QQuickItem {
     Q_PROPERTY(int accessibleRole READ accessibleRole WRITE setAccessibleRole NOTIFY accessibleChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged)
+    Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged)
     Q_PROPERTY(bool expandable READ expandable WRITE setExpandable NOTIFY accessibleChanged)
     Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY accessibleChanged)
     Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY accessibleChanged)
@@ -33,6 +34,8 @@ public:
     void setName(const QString& name);
     QString description() const { return description_; }
     void setDescription(const QString& description);
+    QString value() const { return value_; }
+    void setValue(const QString& value);
     bool expandable() const { return expandable_; }
     void setExpandable(bool on);
     bool expanded() const { return expanded_; }
@@ -50,6 +53,7 @@ signals:
     void accessibleChanged();
     void nameChanged();
     void descriptionChanged();
+    void valueChanged();
     void keyboardFocusChanged();
     void pressAction();
     void menuAction();
@@ -65,6 +69,7 @@ private:
     int role_ = QAccessible::ListItem;
     QString name_;
     QString description_;
+    QString value_;
     bool expandable_ = false;
     bool expanded_ = false;
     bool selected_ = false;

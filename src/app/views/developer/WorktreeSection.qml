@@ -98,9 +98,10 @@ ColumnLayout {
         rightPadding: 0
         topPadding: 0
         bottomPadding: 0
-        background: null
+        text: rows.toggleLabel
+        background: FocusRing { shown: parent.visualFocus; radius: 4; inset: -2 }
         contentItem: Text {
-            text: rows.toggleLabel
+            text: parent.text
             textFormat: Text.PlainText
             font: Theme.font(12, Font.Medium)
             color: Theme.secondary

@@ -62,17 +62,33 @@ ColumnLayout {
             title: qsTr("What grew")
         }
         Item { Layout.fillWidth: true }
-        Item {
+        // The "In the last 24 hours" picker: a click or Return, Space or Down opens the list of
+        // earlier scans, which takes the keyboard.
+        AbstractButton {
             id: picker
             objectName: "baselinePicker"
             visible: OverviewRules.showsPicker(section.snapshots.history.count, section.snapshots.hasBaseline)
             implicitWidth: pickerLabel.implicitWidth
             implicitHeight: pickerLabel.implicitHeight
+            padding: 0
+            focusPolicy: Qt.StrongFocus
+            text: pickerTitle.text
+            Accessible.role: Accessible.ButtonMenu
+            Accessible.name: text
+            Accessible.description: qsTr("Compare with an earlier scan")
+            onClicked: pickerMenu.popup(picker, 0, picker.height + 4)
+            Keys.onPressed: event => {
+                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Down) return
+                picker.clicked()
+                event.accepted = true
+            }
+            background: FocusRing { shown: picker.visualFocus; radius: 4; inset: -2 }
 
             RowLayout {
                 id: pickerLabel
                 spacing: 4
                 Text {
+                    id: pickerTitle
                     objectName: "pickerTitle"
                     text: OverviewRules.pickerTitle(section.snapshots.baselineDate, section.latestDate)
                     textFormat: Text.PlainText
@@ -86,15 +102,12 @@ ColumnLayout {
                     color: Theme.secondary
                 }
             }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: pickerMenu.popup(picker, 0, picker.height + 4)
-            }
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
 
             Menu {
                 id: pickerMenu
                 objectName: "pickerMenu"
+                focus: true
                 Instantiator {
                     model: section.snapshots.history
                     delegate: MenuItem {
@@ -168,9 +181,10 @@ ColumnLayout {
         rightPadding: 0
         topPadding: 0
         bottomPadding: 0
-        background: null
+        text: OverviewRules.expandTitle(section.growthCount, section.showAll)
+        background: FocusRing { shown: parent.visualFocus; radius: 4; inset: -2 }
         contentItem: Text {
-            text: OverviewRules.expandTitle(section.growthCount, section.showAll)
+            text: parent.text
             textFormat: Text.PlainText
             font: Theme.font(12, Font.Medium)
             color: Theme.secondary

@@ -7,7 +7,10 @@ import Marrowfen
 // The modal card every destructive action passes through, over a dimmed page. Return
 // confirms (the model clears the card, then runs the action once); Cancel or a click on the
 // dimmed area cancels; a click on the card does nothing. Escape is the window's handler.
-// `radius` rounds the dimmed area with the page's corners.
+// `radius` rounds the dimmed area with the page's corners. Opening takes the keyboard onto the
+// card (Tab and Shift+Tab then stay among its buttons); closing hands it back to where it was.
+// With Cancel focused, Return cancels: a key that confirms from a focused Cancel would remove
+// what the user just chose to keep.
 Item {
     id: overlay
 
@@ -16,10 +19,25 @@ Item {
     property bool shown: true
 
     readonly property real contentWidth: Math.max(0, width - 56 - 40)
+    // Where the keyboard was before the card opened, and whether it showed its ring there.
+    property Item returnFocus: null
+    property bool returnRing: false
+
+    onVisibleChanged: {
+        if (visible) {
+            const was = Window.activeFocusItem
+            overlay.returnFocus = was
+            overlay.returnRing = !!was && (was.visualFocus === true || was.ringShown === true)
+            cardFocus.forceActiveFocus(Qt.TabFocusReason)
+        } else if (overlay.returnFocus && overlay.returnFocus.visible) {
+            overlay.returnFocus.forceActiveFocus(overlay.returnRing ? Qt.TabFocusReason : Qt.OtherFocusReason)
+            overlay.returnFocus = null
+        }
+    }
 
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: overlay.shown && overlay.visible && overlay.confirmation.active
+        enabled: overlay.shown && overlay.visible && overlay.confirmation.active && !cancel.activeFocus
         autoRepeat: false
         onActivated: overlay.confirmation.confirm()
     }
@@ -66,6 +84,25 @@ Item {
 
         // Takes clicks on the card so they do not reach the backdrop.
         MouseArea { anchors.fill: parent }
+
+        // The card as screen readers meet it on opening: a dialog named by its title. Tab and
+        // Shift+Tab cycle the card, Cancel and the action.
+        FocusScope {
+            id: keyScope
+            anchors.fill: parent
+            Keys.onTabPressed: overlay.cycle(1)
+            Keys.onBacktabPressed: overlay.cycle(-1)
+
+            FocusHandle {
+                id: cardFocus
+                objectName: "cardFocus"
+                anchors.fill: parent
+                accessibleRole: Accessible.Dialog
+                name: overlay.confirmation.title
+                description: overlay.confirmation.subject
+                Accessible.ignored: false
+            }
+        }
 
         ColumnLayout {
             id: stack
@@ -127,13 +164,17 @@ Item {
 
                 Item { Layout.fillWidth: true }
                 SecondaryButton {
+                    id: cancel
                     compact: true
                     dimsWhenDisabled: false
                     objectName: "cancelButton"
+                    Keys.onReturnPressed: overlay.confirmation.cancel()
+                    Keys.onEnterPressed: overlay.confirmation.cancel()
                     text: qsTr("Cancel")
                     onClicked: overlay.confirmation.cancel()
                 }
                 PrimaryButton {
+                    id: confirm
                     verticalPadding: 9
                     dimsWhenDisabled: false
                     objectName: "confirmButton"
@@ -142,5 +183,12 @@ Item {
                 }
             }
         }
+    }
+
+    function cycle(steps) {
+        const stops = [cardFocus, cancel, confirm]
+        let at = stops.findIndex(item => item.activeFocus)
+        at = ((at < 0 ? 0 : at) + steps + stops.length) % stops.length
+        stops[at].forceActiveFocus(steps > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
     }
 }

@@ -2,23 +2,41 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 import Marrowfen
 
-// The four tabs, packed to the leading edge; a click selects its tab and nothing else.
+// The four tabs, packed to the leading edge; a click selects its tab and nothing else. The
+// bar is one stop for Tab, on the selected tab; Left and Right (Home and End) select along
+// it, Return and Space select the focused tab.
 RowLayout {
     id: bar
 
     required property AppModel model
 
     spacing: 2
+    Accessible.role: Accessible.PageTabList
+    Accessible.name: qsTr("Tabs")
+
+    // Selects the tab `steps` along from the focused one (clamped to the ends) and keeps the
+    // keyboard on it.
+    function step(from, steps) {
+        const to = Math.max(0, Math.min(tabs.count - 1, from + steps))
+        const button = tabs.itemAt(to)
+        if (!button) return
+        // The keyboard moves first: the tab it leaves stops being a Tab stop.
+        button.forceActiveFocus(Qt.TabFocusReason)
+        if (!button.selected) bar.model.navigation.tab = button.modelData.tab
+    }
 
     Repeater {
+        id: tabs
         model: MainPageRules.tabs()
 
         delegate: AbstractButton {
             id: button
 
             required property var modelData
+            required property int index
             readonly property bool selected: bar.model.navigation.tab === button.modelData.tab
 
             objectName: "tab:" + button.modelData.title
@@ -27,7 +45,23 @@ RowLayout {
             rightPadding: 12
             topPadding: 7
             bottomPadding: 7
+            focusPolicy: Qt.StrongFocus
+            activeFocusOnTab: button.selected
             onClicked: if (!button.selected) bar.model.navigation.tab = button.modelData.tab
+            Keys.onLeftPressed: bar.step(button.index, -1)
+            Keys.onRightPressed: bar.step(button.index, 1)
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Home) bar.step(button.index, -tabs.count)
+                else if (event.key === Qt.Key_End) bar.step(button.index, tabs.count)
+                else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) button.clicked()
+                else return
+                event.accepted = true
+            }
+
+            Accessible.role: Accessible.PageTab
+            Accessible.name: button.modelData.title
+            Accessible.selectable: true
+            Accessible.selected: button.selected
 
             contentItem: Text {
                 text: button.modelData.title
@@ -38,6 +72,7 @@ RowLayout {
             background: Rectangle {
                 radius: 8
                 color: button.selected ? Theme.button : "transparent"
+                FocusRing { shown: button.visualFocus; radius: 8 }
             }
         }
     }

@@ -1,12 +1,15 @@
 import QtQuick
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 
 // Two or more segments side by side ({value, text}); `selected` is the index shown as chosen
-// (-1 for none). The arrow keys move the choice; a choice is reported by `picked`.
-FocusScope {
+// (-1 for none). The arrow keys move the choice; a choice is reported by `picked`. Screen
+// readers hear `label` (its settings row's title) and the chosen segment as its value.
+FocusHandle {
     id: picker
 
+    property string label
     property var entries: []
     property int selected: -1
     signal picked(var value)
@@ -16,6 +19,10 @@ FocusScope {
     Layout.fillWidth: false
     Layout.minimumWidth: implicitWidth
     activeFocusOnTab: true
+    accessibleRole: Accessible.ComboBox
+    name: label
+    value: selected >= 0 && selected < entries.length ? entries[selected].text : ""
+    Accessible.ignored: false
 
     Keys.onLeftPressed: if (selected > 0) picked(entries[selected - 1].value)
     Keys.onRightPressed: if (selected < entries.length - 1) picked(entries[selected + 1].value)
@@ -24,8 +31,7 @@ FocusScope {
         anchors.fill: parent
         radius: 7
         color: Theme.button
-        border.width: picker.activeFocus ? 1 : 0
-        border.color: Theme.lavenderInk
+        FocusRing { shown: picker.keyboardFocus && picker.activeFocus; radius: 7 }
     }
 
     Row {

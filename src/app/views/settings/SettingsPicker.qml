@@ -11,11 +11,14 @@ import Marrowfen
 ComboBox {
     id: picker
 
+    // What screen readers call it: its settings row's title, not the entry it shows.
+    property string label
     property var entries: []
     property int selected: -1
     signal picked(var value)
 
     model: entries
+    Accessible.name: label
     implicitWidth: widestEntry() + leftPadding + rightPadding
     textRole: "text"
     currentIndex: selected
@@ -62,8 +65,7 @@ ComboBox {
         implicitHeight: 26
         radius: 7
         color: Theme.button
-        border.width: picker.visualFocus ? 1 : 0
-        border.color: Theme.lavenderInk
+        FocusRing { shown: picker.visualFocus; radius: 7 }
     }
 
     delegate: ItemDelegate {
@@ -71,6 +73,7 @@ ComboBox {
         required property var modelData
         width: ListView.view ? ListView.view.width : implicitWidth
         highlighted: picker.highlightedIndex === index
+        text: modelData.text
         leftPadding: 10
         rightPadding: 10
         topPadding: 5

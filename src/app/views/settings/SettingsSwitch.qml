@@ -2,10 +2,16 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
+import QuenbyUI
 
 // The page's small switch: a 32-by-18 track filled with Theme.ink when on. Space toggles it.
+// Screen readers hear `label`, its settings row's title, and its checked state.
 Switch {
     id: control
+
+    property string label
+
+    Accessible.name: label
 
     implicitWidth: 32
     implicitHeight: 18
@@ -19,8 +25,8 @@ Switch {
         implicitHeight: 18
         radius: 9
         color: control.checked ? Theme.ink : Theme.button
-        border.width: control.visualFocus ? 2 : (control.checked ? 0 : 1)
-        border.color: control.visualFocus ? Theme.lavenderInk : Theme.border
+        border.width: control.checked ? 0 : 1
+        border.color: Theme.border
         opacity: control.down ? 0.8 : 1
 
         Rectangle {
@@ -31,6 +37,7 @@ Switch {
             x: control.checked ? parent.width - width - 2 : 2
             color: control.checked ? Theme.card : Theme.secondary
         }
+        FocusRing { shown: control.visualFocus; radius: 9 }
     }
     contentItem: Item {}
 }

@@ -1,0 +1,202 @@
+import QtQuick
+import QtTest
+import Marrowfen
+import MarrowfenTest
+
+// The root view by keys alone over the real model: Tab reaches a row of each tab, the arrows
+// move along the rows and the tab bar, Shift+F10 opens the row's menu, the keys pick "Copy
+// Path" and the keyboard comes back to the row; Escape closes the menu and the picker before
+// anything else; the confirmation card takes the keyboard and gives it back.
+Item {
+    id: root
+    width: 460
+    height: 700
+
+    RootView {
+        id: view
+        anchors.fill: parent
+        model: Rig.model
+        windowed: false
+    }
+
+    TestCase {
+        id: test
+        name: "Keyboard"
+        when: windowShown
+
+        function focused() { return root.Window.activeFocusItem }
+
+        function find(item, name) {
+            if (item.objectName === name) return item
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = find(item.children[i], name)
+                if (found) return found
+            }
+            return null
+        }
+
+        // Presses Tab until the keyboard is on a row, at most `limit` times; the row's handle.
+        function tabToRow(limit) {
+            for (let i = 0; i < limit; ++i) {
+                keyClick(Qt.Key_Tab)
+                if (focused() && focused().isRowHandle === true) return focused()
+            }
+            fail("no row reached by Tab; the keyboard is on " + focused())
+        }
+
+        // The item row a handle belongs to.
+        function rowOf(handle) { return handle.parent }
+
+        function initTestCase() {
+            Rig.showSnapshot(false)
+            Rig.showSnapshot(true)
+            Rig.settle()
+        }
+
+        function init() {
+            Rig.model.navigation.showingSettings = false
+            Rig.model.cleanups.confirmation.cancel()
+            Rig.forgetDesktop()
+            view.forceActiveFocus()
+        }
+
+        // The menu entry the keys highlight.
+        function current(menu) {
+            for (let i = 0; i < menu.count; ++i)
+                if (menu.itemAt(i).highlighted) return menu.itemAt(i)
+            return null
+        }
+
+        function copyPathOfARow(tab) {
+            Rig.model.navigation.tab = tab
+            wait(0)
+            if (tab === Tab.Developer) {
+                Rig.showWorktrees(2, 300000000)
+                Rig.settle()
+            }
+            const handle = tabToRow(30)
+            verify(handle.ringShown)
+            const row = rowOf(handle)
+            verify(row.path.length > 0)
+
+            keyClick(Qt.Key_F10, Qt.ShiftModifier)
+            tryVerify(() => row.menu && row.menu.opened)
+            // Down to "Copy Path", then Return.
+            for (let i = 0; i < 6 && !(current(row.menu) && current(row.menu).text === "Copy Path"); ++i)
+                keyClick(Qt.Key_Down)
+            compare(current(row.menu).text, "Copy Path")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !row.menu.visible)
+            compare(Rig.copied, row.path)
+            // The keyboard is back on the row, ring and all.
+            compare(focused(), handle)
+            verify(handle.ringShown)
+            return handle
+        }
+
+        function test_overviewRows() { copyPathOfARow(Tab.Overview) }
+        function test_foldersRows() { copyPathOfARow(Tab.Folders) }
+        function test_largeFilesRows() { copyPathOfARow(Tab.Files) }
+        function test_developerRows() { copyPathOfARow(Tab.Developer) }
+
+        function test_arrowsMoveAlongTheRows() {
+            Rig.model.navigation.tab = Tab.Files
+            wait(0)
+            const first = tabToRow(30)
+            compare(rowOf(first).title, "disk.iso")
+            keyClick(Qt.Key_Down)
+            compare(rowOf(focused()).title, "backup.tar")
+            keyClick(Qt.Key_End)
+            compare(rowOf(focused()).title, "movie.mkv")
+            keyClick(Qt.Key_Down)  // the last row stays
+            compare(rowOf(focused()).title, "movie.mkv")
+            keyClick(Qt.Key_PageUp)
+            compare(rowOf(focused()).title, "disk.iso")
+            keyClick(Qt.Key_Home)
+            compare(focused(), first)
+            verify(first.ringShown)
+        }
+
+        function test_returnActivatesTheRow() {
+            Rig.model.navigation.tab = Tab.Files
+            wait(0)
+            const handle = tabToRow(30)
+            keyClick(Qt.Key_Return)
+            compare(Rig.reveals, [rowOf(handle).path])
+            keyClick(Qt.Key_Space)
+            compare(Rig.reveals.length, 2)
+        }
+
+        function test_tabBarByArrows() {
+            Rig.model.navigation.tab = Tab.Overview
+            wait(0)
+            const overview = find(view, "tab:Overview")
+            for (let i = 0; i < 10 && focused() !== overview; ++i) keyClick(Qt.Key_Tab)
+            compare(focused(), overview)
+            verify(overview.visualFocus)
+            keyClick(Qt.Key_Right)
+            compare(Rig.model.navigation.tab, Tab.Folders)
+            compare(focused(), find(view, "tab:Folders"))
+            keyClick(Qt.Key_End)
+            compare(Rig.model.navigation.tab, Tab.Developer)
+            keyClick(Qt.Key_Right)  // the last tab stays
+            compare(Rig.model.navigation.tab, Tab.Developer)
+            keyClick(Qt.Key_Home)
+            compare(Rig.model.navigation.tab, Tab.Overview)
+            // The bar is one stop: Tab leaves it.
+            keyClick(Qt.Key_Tab)
+            verify(focused().objectName.indexOf("tab:") !== 0)
+        }
+
+        function test_escapeClosesTheMenuOnly() {
+            Rig.model.navigation.tab = Tab.Files
+            wait(0)
+            const handle = tabToRow(30)
+            keyClick(Qt.Key_Menu)
+            const row = rowOf(handle)
+            tryVerify(() => row.menu && row.menu.opened)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !row.menu.visible)
+            compare(focused(), handle)
+            compare(Rig.model.navigation.tab, Tab.Files)
+        }
+
+        function test_escapeClosesThePickerOnly() {
+            Rig.model.navigation.showingSettings = true
+            wait(0)
+            const page = find(view, "settingsPage").item
+            const picker = find(page, "intervalPicker")
+            picker.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            tryVerify(() => picker.popup.opened)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !picker.popup.visible)
+            verify(Rig.model.navigation.showingSettings)
+            compare(focused(), picker)
+        }
+
+        function test_confirmationCardTakesAndGivesBackTheKeyboard() {
+            Rig.model.navigation.tab = Tab.Files
+            wait(0)
+            const handle = tabToRow(30)
+            keyClick(Qt.Key_Menu)
+            const row = rowOf(handle)
+            tryVerify(() => row.menu && row.menu.opened)
+            for (let i = 0; i < 8 && !(current(row.menu) && current(row.menu).text.indexOf("Trash") >= 0); ++i)
+                keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => Rig.model.cleanups.confirmation.active)
+            tryCompare(test, "cardHasFocus", true)
+            // Tab stays on the card: its handle, Cancel, the action, around again.
+            keyClick(Qt.Key_Tab)
+            compare(focused().objectName, "cancelButton")
+            // Return on a focused Cancel cancels.
+            keyClick(Qt.Key_Return)
+            verify(!Rig.model.cleanups.confirmation.active)
+            tryCompare(test, "onRow", true)
+            verify(handle.ringShown)
+        }
+        readonly property bool cardHasFocus: !!root.Window.activeFocusItem && root.Window.activeFocusItem.objectName === "cardFocus"
+        readonly property bool onRow: !!root.Window.activeFocusItem && root.Window.activeFocusItem.isRowHandle === true
+    }
+}
