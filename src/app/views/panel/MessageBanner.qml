@@ -23,8 +23,11 @@ Rectangle {
         anchors.margins: 12
         spacing: 10
 
+        // Announced when it appears or changes.
         Text {
             objectName: "message"
+            Accessible.role: Accessible.Notification
+            Accessible.name: text
             Layout.fillWidth: true
             text: banner.model.cleanups.message
             textFormat: Text.PlainText

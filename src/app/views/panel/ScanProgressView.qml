@@ -17,6 +17,10 @@ ColumnLayout {
     readonly property bool ticking: shown && model.scanning.hasScanProgress
 
     spacing: compact ? 5 : 8
+    // The scan's progress as screen readers follow it: the title, with the detail below.
+    Accessible.role: Accessible.ProgressBar
+    Accessible.name: title.text
+    Accessible.description: detail.text
 
     Timer {
         objectName: "progressTick"
@@ -31,6 +35,7 @@ ColumnLayout {
         spacing: 6
 
         Text {
+            id: title
             objectName: "progressTitle"
             text: ProgressRules.title(view.model.scanning.hasScanFraction, view.model.scanning.scanFraction)
             textFormat: Text.PlainText
@@ -42,6 +47,7 @@ ColumnLayout {
             Layout.minimumWidth: 4
         }
         Text {
+            id: detail
             objectName: "progressDetail"
             text: ProgressRules.detail(view.model.scanning.hasScanProgress, view.model.scanning.scanProgress.files,
                                        view.model.scanning.scanTimeRemaining(view.now))

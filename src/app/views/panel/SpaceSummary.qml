@@ -20,8 +20,11 @@ ColumnLayout {
 
     spacing: 10
 
+    // Screen readers read the free space as one text, and hear it change.
     RowLayout {
         spacing: 6
+        Accessible.role: Accessible.StaticText
+        Accessible.name: summary.s.number + " " + summary.s.unitLine + ", " + summary.s.capacity
 
         Text {
             objectName: "figure"
@@ -98,6 +101,8 @@ ColumnLayout {
             }
             Text {
                 objectName: "warningText"
+                Accessible.role: Accessible.Notification
+                Accessible.name: text
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 text: summary.s.warningText
