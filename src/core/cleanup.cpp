@@ -283,6 +283,33 @@ std::optional<CleanupFailure> deleteContents(std::string_view folder, const Dele
     return remover.result();
 }
 
+std::optional<CleanupFailure> emptyFolder(std::string_view folder, const DeletionGuard& guard) {
+    // The folder itself is tested first: emptying would otherwise follow a link.
+    const CheckedPath checked = guard.allow(folder, {});
+    if (!checked.allowed()) return checked.refusal;
+    return deleteContents(checked.path, guard);
+}
+
+std::optional<CleanupFailure> removeWorktree(
+    const GitWorktree& worktree, std::optional<int64_t> uncommittedChanges, const DeletionGuard& guard,
+    const std::function<std::optional<CleanupFailure>(const std::vector<std::string>& arguments)>& runGit) {
+    const WorktreeRemoval removal = worktreeRemoval(worktree, uncommittedChanges);
+    if (const auto* git = std::get_if<WorktreeRemoval::Git>(&removal.action)) {
+        const CheckedPath checked = guard.allow(worktree.path, {.outsideHomeAllowed = true});
+        if (!checked.allowed()) return checked.refusal;
+        std::vector<std::string> arguments = git->arguments;
+        arguments.back() = checked.path;
+        return runGit(arguments);
+    }
+    if (worktree.isOrphaned) {
+        const auto now = GitWorktrees::inspect(worktree.path, worktree.size);
+        if (!now || !now->isOrphaned)
+            return CleanupFailure::refused(Paths::display(worktree.path, guard.home()) +
+                                           " is no longer an orphaned worktree");
+    }
+    return deletePath(std::get<WorktreeRemoval::DeleteFolder>(removal.action).path, guard);
+}
+
 bool isPermissionError(int error) { return error == EPERM || error == EACCES; }
 
 WorktreeRemoval worktreeRemoval(const GitWorktree& worktree, std::optional<int64_t> uncommittedChanges) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,20 @@ TrashMove moveToTrash(std::string_view path, const DeletionGuard& guard);
 // outside-home allowed and links meant as links (a link entry goes, its target stays). Stops
 // at the first refused or failed entry; `partial` then tells whether anything went before.
 std::optional<CleanupFailure> deleteContents(std::string_view folder, const DeletionGuard& guard);
+
+// A catalogue folder emptied: the folder itself passes the guard with default options first
+// (inside the home folder, no link at or on the way to it), then deleteContents() empties it.
+std::optional<CleanupFailure> emptyFolder(std::string_view folder, const DeletionGuard& guard);
+
+// Removes a worktree the way worktreeRemoval() says. A git run goes through `runGit` (the
+// arguments without the tool name) once the guard allowed the folder (outside the home folder
+// allowed, as git's own removal is), and names the folder in the guard's normal form, a plain
+// absolute path git cannot read as an option. A folder deletion of an orphaned worktree
+// happens only while it is still orphaned: with its admin folder back, deleting it whole
+// would lose work git guards.
+std::optional<CleanupFailure> removeWorktree(
+    const GitWorktree& worktree, std::optional<int64_t> uncommittedChanges, const DeletionGuard& guard,
+    const std::function<std::optional<CleanupFailure>(const std::vector<std::string>& arguments)>& runGit);
 
 // True for an errno value that means missing permission (EPERM, EACCES).
 bool isPermissionError(int error);

@@ -39,8 +39,9 @@ User currentUser() {
 }
 
 bool userMayRemove(std::string_view path, const User& user) {
+    // A path that is not plain is the deletion guard's to refuse, with its reason.
     const auto normal = Platform::foldedAbsolute(path);
-    if (!normal || *normal == "/") return false;
+    if (!normal || *normal == "/") return true;
     struct stat item {}, folder {};
     if (::lstat(normal->c_str(), &item) != 0) return errno == ENOENT || errno == ENOTDIR;
     if (::stat(Paths::parent(*normal).c_str(), &folder) != 0) return false;

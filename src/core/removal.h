@@ -34,7 +34,8 @@ User currentUser();
 // mayRemove() on the disk: the item looked at without following a link, its folder through
 // links. An item or folder that is not there (a snapshot older than the disk) counts as
 // removable, so the removal itself reports what happened; one that cannot be looked at (no
-// search permission on the way) does not.
+// search permission on the way) does not. A path that is not plain and absolute is left to the
+// deletion guard, which refuses it with its reason.
 bool userMayRemove(std::string_view path, const User& user);
 
 // The Trash's own folders: `trashFolder` itself, its files/ and info/, and the records in

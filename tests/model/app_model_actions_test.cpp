@@ -123,7 +123,7 @@ private slots:
     }
 
     // "Delete Permanently…" on an item of the Trash takes its .trashinfo with it; the Trash's
-    // own files/ folder is neither offered nor deleted.
+    // own folders are not offered (the guard refuses them too: see the core's tests).
     void deletingATrashItemRemovesItsInfo() {
         Rig rig;
         fillTrash(rig);
@@ -138,11 +138,9 @@ private slots:
 
         for (const char* own : {"", "/files", "/info", "/info/.hidden.trashinfo"})
             QVERIFY2(!rig.model.cleanups()->offersRemoval(QString::fromStdString(trash + own)), own);
+        // Asked all the same, the runner shows no card for it.
         rig.model.cleanups()->confirmDelete(QString::fromStdString(trash + "/files"), "files", 4096, "");
-        rig.confirm();
-        const QString refused = "Marrowfen didn't delete anything: ~/.local/share/Trash/files is a protected folder.";
-        // Earlier timers are still pending: step the clock until the run's line is written.
-        QTRY_VERIFY((rig.h.clock->advance(1.0), marrowfen::testing::message(rig.model) == refused));
+        QVERIFY(!rig.model.cleanups()->confirmation()->active());
         QCOMPARE(names(trash + "/files"), (std::set<std::string>{".hidden", "old project"}));
         QCOMPARE(names(trash + "/info"), (std::set<std::string>{".hidden.trashinfo", "old project.trashinfo"}));
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "app/model/cleanup_kinds.h"
 #include "app/model/cleanup_texts.h"
 #include "app/model/cleanup_works.h"
 #include "app/model/derived_lists.h"
@@ -20,7 +21,6 @@
 #include "platform/startup_disk.h"
 #include "core/paths.h"
 #include "core/removal.h"
-#include "core/trash_emptier.h"
 #include "platform/home_locations.h"
 #include "platform/trash.h"
 
@@ -213,16 +213,44 @@ void CleanupRunner::refreshTrash() {
 
 // ---------------------------------------------------------------- confirmations
 
-void CleanupRunner::confirmTrash(const FileItem& item) {
-    const std::string home = services_.homeFolder();
-    Confirmation card = cardFrom(
-        CleanupTexts::moveToTrash(qs(item.name()), item.size, qs(Paths::display(item.path, home)), QLocale()));
+CleanupKinds::Context CleanupRunner::kindContext() const {
+    return {services_.homeFolder(), services_.toolRunner, QLocale()};
+}
+
+void CleanupRunner::offer(CleanupKinds::Offer offer) {
+    // A card that would delete or move an item is offered only where the removal can succeed.
+    if (offer.removes && !Removal::offered(*offer.removes, trashFolder(), Removal::currentUser())) return;
+    Confirmation card = cardFrom(std::move(offer.card));
     QPointer<CleanupRunner> self(this);
-    card.perform = [self, item] {
-        if (self) self->moveToTrash(item);
+    card.perform = [self, offer = std::move(offer)] {
+        if (!self) return;
+        if (offer.trashMove) {
+            self->moveToTrash(*offer.trashMove);
+            return;
+        }
+        Run run;
+        run.id = offer.id;
+        run.label = offer.label;
+        run.estimate = offer.estimate;
+        run.remeasure = offer.remeasure;
+        // Each clean-up reads the protected folders afresh, on its own thread.
+        run.work = [work = offer.work, home = self->services_.homeFolder()] {
+            return work ? work(DeletionGuard(home)) : std::nullopt;
+        };
+        if (offer.followUp != CleanupKinds::FollowUp::none) {
+            run.then = [self, followUp = offer.followUp](std::function<void()> done) {
+                if (!self) return;
+                auto refreshed = followUp == CleanupKinds::FollowUp::refreshDocker ? self->dev_->refreshDocker()
+                                                                                     : self->dev_->refreshOllama();
+                refreshed.then(self.data(), [done] { done(); });
+            };
+        }
+        self->perform(std::move(run));
     };
     card_->show(std::move(card));
 }
+
+void CleanupRunner::confirmTrash(const FileItem& item) { offer(CleanupKinds::moveToTrash(kindContext(), item)); }
 
 void CleanupRunner::confirmTrash(const QString& path) {
     // A file of the list, or any item of the Folders tab measured in the snapshot.
@@ -240,37 +268,13 @@ void CleanupRunner::confirmEmptyTrash() {
     if (const SnapshotRef& shown = history_->shown()) {
         if (const Node* node = shown->node(trashFolder())) size = node->size;
     }
-    Confirmation card = cardFrom(CleanupTexts::emptyTrash(size, QLocale()));
-    QPointer<CleanupRunner> self(this);
-    card.perform = [self] {
-        if (!self) return;
-        CleanupRunner& runner = *self;
-        const std::string trash = runner.trashFolder();
-        Run run;
-        run.id = "trash";
-        run.label = tr("Emptied the Trash");
-        run.remeasure = {trash};
-        run.work = [trash, guard = runner.deletionGuard()] { return TrashEmptier::empty(trash, guard); };
-        runner.perform(std::move(run));
-    };
-    card_->show(std::move(card));
+    offer(CleanupKinds::emptyTrash(kindContext(), trashFolder(), size));
 }
 
 void CleanupRunner::confirmDeleteBackup(const DeviceBackup& backup) {
     std::optional<QString> lastBackedUp;
     if (backup.lastBackup) lastBackedUp = relativeDateText(toDateTime(*backup.lastBackup), toDateTime(services_.clock->now()));
-    Confirmation card = cardFrom(CleanupTexts::deleteBackup(qs(backup.name), backup.size, lastBackedUp, QLocale()));
-    QPointer<CleanupRunner> self(this);
-    card.perform = [self, backup] {
-        if (!self) return;
-        Run run;
-        run.id = backup.path;
-        run.label = tr("Deleted the backup of %1").arg(qs(backup.name));
-        run.remeasure = {backup.path};
-        run.work = [path = backup.path, guard = self->deletionGuard()] { return Cleanup::deletePath(path, guard); };
-        self->perform(std::move(run));
-    };
-    card_->show(std::move(card));
+    offer(CleanupKinds::deleteBackup(kindContext(), backup, lastBackedUp));
 }
 
 void CleanupRunner::confirmDeleteBackup(const QString& path) {
@@ -280,49 +284,8 @@ void CleanupRunner::confirmDeleteBackup(const QString& path) {
 void CleanupRunner::confirmRemoveWorktree(const GitWorktree& worktree) {
     QPointer<CleanupRunner> self(this);
     auto show = [self, worktree](std::optional<int> changes) {
-        if (!self) return;
-        CleanupRunner& runner = *self;
-        const QString note = CleanupTexts::worktreeNote(worktree.isOrphaned, changes, worktree.repository);
-        Confirmation card = cardFrom(CleanupTexts::removeWorktree(
-            qs(worktree.name()), worktree.size, qs(Paths::display(worktree.path, runner.services_.homeFolder())), note,
-            QLocale()));
-        std::optional<int64_t> count;
-        if (changes) count = *changes;
-        card.perform = [self, worktree, count] {
-            if (!self) return;
-            Run run;
-            run.id = worktree.path;
-            run.label = tr("Removed %1").arg(qs(worktree.name()));
-            run.remeasure = {worktree.path};
-            run.work = [removal = Cleanup::worktreeRemoval(worktree, count), tools = self->services_.toolRunner,
-                        guard = self->deletionGuard(), worktree,
-                        displayed = Paths::display(worktree.path, self->services_.homeFolder())]()
-                -> std::optional<CleanupFailure> {
-                if (const auto* git = std::get_if<Cleanup::WorktreeRemoval::Git>(&removal.action)) {
-                    // git deletes the folder, so it passes the same path rules first (outside
-                    // the home folder allowed, as git's own removal is); a plain absolute path
-                    // is also one git cannot read as an option or against the repository.
-                    if (const auto reason = guard.check(worktree.path, {.outsideHomeAllowed = true}))
-                        return CleanupFailure::refused(displayed + " " + std::string(*reason));
-                    QStringList arguments;
-                    for (const std::string& argument : git->arguments) arguments << qs(argument);
-                    return CleanupWorks::runTool(*tools, QStringLiteral("/usr/bin/git"), arguments);
-                }
-                // The card promised a folder its repository no longer knows. When the admin
-                // folder is back (or the folder is something else now), deleting it whole would
-                // lose work git would have guarded.
-                if (worktree.isOrphaned) {
-                    const auto now = GitWorktrees::inspect(worktree.path, worktree.size);
-                    if (!now || !now->isOrphaned)
-                        return CleanupFailure::refused(displayed + " is no longer an orphaned worktree");
-                }
-                return Cleanup::deletePath(std::get<Cleanup::WorktreeRemoval::DeleteFolder>(removal.action).path, guard);
-            };
-            self->perform(std::move(run));
-        };
-        runner.card_->show(std::move(card));
+        if (self) self->offer(CleanupKinds::removeWorktree(self->kindContext(), worktree, changes));
     };
-
     if (worktree.isOrphaned) {
         // An orphaned worktree is never counted: its folder is simply deleted.
         QMetaObject::invokeMethod(this, [show] { show(std::nullopt); }, Qt::QueuedConnection);
@@ -339,19 +302,7 @@ void CleanupRunner::confirmRemoveWorktree(const QString& path) {
 }
 
 void CleanupRunner::confirmDelete(const std::string& path, const QString& name, int64_t size, const QString& note) {
-    Confirmation card = cardFrom(
-        CleanupTexts::deletePermanently(name, size, qs(Paths::display(path, services_.homeFolder())), note, QLocale()));
-    QPointer<CleanupRunner> self(this);
-    card.perform = [self, path, name] {
-        if (!self) return;
-        Run run;
-        run.id = path;
-        run.label = tr("Deleted %1").arg(name);
-        run.remeasure = {path};
-        run.work = [path, guard = self->deletionGuard()] { return Cleanup::deletePath(path, guard); };
-        self->perform(std::move(run));
-    };
-    card_->show(std::move(card));
+    offer(CleanupKinds::deleteItem(kindContext(), path, name, size, note));
 }
 
 void CleanupRunner::confirmDelete(const QString& path, const QString& name, qint64 size, const QString& note) {
@@ -365,111 +316,29 @@ void CleanupRunner::confirmDeleteHuggingFace(const QString& path) {
 }
 
 void CleanupRunner::confirmCleanup(const DevTools::FoundCleanup& found) {
-    const QString displayed = qs(Paths::display(found.path, services_.homeFolder()));
-    const QString title = qs(found.target.title);
-    Confirmation card = cardFrom(
-        CleanupTexts::cleanup(title, found.size, CleanupTexts::cleanupNote(found.target, displayed), QLocale()));
-    QPointer<CleanupRunner> self(this);
-    card.perform = [self, found, title, displayed] {
-        if (!self) return;
-        Run run;
-        run.id = found.target.id;
-        run.label = tr("Cleaned %1").arg(title);
-        run.remeasure = {found.path};
-        if (const auto* command = std::get_if<CleanupTarget::Command>(&found.target.action)) {
-            QStringList arguments;
-            for (const std::string& argument : command->arguments) arguments << qs(argument);
-            run.work = [tools = self->services_.toolRunner, tool = qs(command->tool), arguments] {
-                return CleanupWorks::runTool(*tools, tool, arguments);
-            };
-        } else {
-            run.work = [path = found.path, displayed, guard = self->deletionGuard()]() -> std::optional<CleanupFailure> {
-                // The folder itself is tested first: emptying would otherwise follow a link.
-                if (const auto reason = guard.check(path, {.outsideHomeAllowed = false, .linkItself = false}))
-                    return CleanupFailure::refused(displayed.toStdString() + " " + std::string(*reason));
-                return Cleanup::deleteContents(path, guard);
-            };
-        }
-        self->perform(std::move(run));
-    };
-    card_->show(std::move(card));
+    offer(CleanupKinds::cleanup(kindContext(), found));
 }
 
 void CleanupRunner::confirmCleanup(const QString& id) {
     if (const DevTools::FoundCleanup* found = lists_->devCleanups()->find(id.toStdString())) confirmCleanup(*found);
 }
 
+std::vector<std::string> CleanupRunner::containerImageFolders() const {
+    std::vector<std::string> out;
+    for (const std::string& folder : containerDiskImages()) out.push_back(history_->homePath(folder));
+    return out;
+}
+
 void CleanupRunner::confirmDockerPrune() {
-    const int64_t reclaimable = dev_->dockerReclaimable();
-    Confirmation card = cardFrom(CleanupTexts::dockerPrune(reclaimable, QLocale()));
-    QPointer<CleanupRunner> self(this);
-    card.perform = [self, reclaimable] {
-        if (!self) return;
-        Run run;
-        run.id = "docker";
-        run.label = tr("Cleaned up Docker");
-        run.estimate = reclaimable;
-        for (const std::string& folder : containerDiskImages()) run.remeasure.push_back(self->history_->homePath(folder));
-        run.work = [tools = self->services_.toolRunner] {
-            return CleanupWorks::runTool(
-                *tools, QStringLiteral("docker"),
-                {QStringLiteral("system"), QStringLiteral("prune"), QStringLiteral("-a"), QStringLiteral("-f")});
-        };
-        run.then = [self](std::function<void()> done) {
-            if (!self) return;
-            self->dev_->refreshDocker().then(self.data(), [done] { done(); });
-        };
-        self->perform(std::move(run));
-    };
-    card_->show(std::move(card));
+    offer(CleanupKinds::dockerPrune(kindContext(), dev_->dockerReclaimable(), containerImageFolders()));
 }
 
 void CleanupRunner::confirmDockerVolumesPrune() {
-    const int64_t reclaimable = dev_->dockerVolumesReclaimable();
-    Confirmation card = cardFrom(CleanupTexts::dockerVolumesPrune(reclaimable, QLocale()));
-    QPointer<CleanupRunner> self(this);
-    card.perform = [self, reclaimable] {
-        if (!self) return;
-        Run run;
-        run.id = "docker-volumes";
-        run.label = tr("Removed unused Docker volumes");
-        run.estimate = reclaimable;
-        for (const std::string& folder : containerDiskImages()) run.remeasure.push_back(self->history_->homePath(folder));
-        run.work = [tools = self->services_.toolRunner] { return CleanupWorks::pruneUnusedVolumes(*tools); };
-        run.then = [self](std::function<void()> done) {
-            if (!self) return;
-            self->dev_->refreshDocker().then(self.data(), [done] { done(); });
-        };
-        self->perform(std::move(run));
-    };
-    card_->show(std::move(card));
+    offer(CleanupKinds::dockerVolumesPrune(kindContext(), dev_->dockerVolumesReclaimable(), containerImageFolders()));
 }
 
 void CleanupRunner::confirmOllamaRemove(const DevTools::OllamaModel& model) {
-    const QString name = qs(model.name);
-    Confirmation card = cardFrom(CleanupTexts::ollamaRemove(name, model.size, QLocale()));
-    QPointer<CleanupRunner> self(this);
-    card.perform = [self, name, size = model.size] {
-        if (!self) return;
-        Run run;
-        run.id = "ollama:" + name.toStdString();
-        run.label = tr("Removed %1").arg(name);
-        run.estimate = size;
-        run.remeasure = {self->history_->homePath(".ollama/models")};
-        run.work = [tools = self->services_.toolRunner, name] {
-            QStringList arguments{QStringLiteral("rm")};
-            // A name that reads as an option ("--help" exits 0 having removed nothing) goes
-            // after the end of the options, which the tool's flag parser honours.
-            if (name.startsWith(QLatin1Char('-'))) arguments << QStringLiteral("--");
-            return CleanupWorks::runTool(*tools, QStringLiteral("ollama"), arguments << name);
-        };
-        run.then = [self](std::function<void()> done) {
-            if (!self) return;
-            self->dev_->refreshOllama().then(self.data(), [done] { done(); });
-        };
-        self->perform(std::move(run));
-    };
-    card_->show(std::move(card));
+    offer(CleanupKinds::ollamaRemove(kindContext(), model, history_->homePath(".ollama/models")));
 }
 
 void CleanupRunner::confirmOllamaRemove(const QString& name) {

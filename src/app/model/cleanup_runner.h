@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/cleanup_kinds.h"
 #include "app/model/confirmation_card.h"
 #include "app/model/core_dependencies.h"
 #include "app/model/delayed_calls.h"
@@ -94,9 +95,13 @@ public:
     // the volume now and 3, 8 and 20 seconds later, and writes one result line.
     void perform(Run run);
 
-    // The confirm operations: each shows its card; the card's action starts the clean-up and
-    // does nothing once the model is gone. Sizes, records and amounts are fixed when the card
-    // is made; home-relative paths are resolved when the user confirms. The views call the
+    // Shows the offer's card (none for an item the user may not remove, or one of the Trash's
+    // own folders); confirming it runs the offer's work through perform(), or moves its item
+    // to the Trash. Does nothing once the model is gone.
+    void offer(CleanupKinds::Offer offer);
+
+    // The confirm operations: each builds its kind's offer (cleanup_kinds.h) and offers it.
+    // Sizes, records, amounts and paths are fixed when the card is made. The views call the
     // forms that take a path, a name or an id; these find the record in the shown lists and
     // do nothing for one that is not there.
     void confirmTrash(const FileItem& item);
@@ -135,6 +140,8 @@ signals:
 private:
     void finish(std::shared_ptr<Run> run, std::optional<CleanupFailure> failure, std::optional<int64_t> thenFree);
     void moveToTrash(const FileItem& item);
+    CleanupKinds::Context kindContext() const;
+    std::vector<std::string> containerImageFolders() const;
 
     const ModelServices& services_;
     SnapshotHistory* history_;
