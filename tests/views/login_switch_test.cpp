@@ -90,6 +90,27 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
+    // The panel's and the window's settings pages each have a switch. Switching the presence
+    // carries the open page over to the other surface, where it is not read again: a change
+    // made on one page must show on the other at once.
+    void aChangeOnOnePageShowsOnTheOther() {
+        auto item = std::make_shared<FakeLoginItem>();
+        Views::LoginSwitch panel(item);
+        Views::LoginSwitch window(item);
+        QSignalSpy changed(&panel, &Views::LoginSwitch::enabledChanged);
+        window.setWanted(true);
+        QVERIFY(panel.enabled());
+        QCOMPARE(changed.count(), 1);
+        panel.setWanted(false);
+        QVERIFY(!window.enabled());
+        // A failure on one page leaves the other's line alone.
+        item->fails = true;
+        window.setWanted(true);
+        QVERIFY(!window.error().isEmpty());
+        QVERIFY(panel.error().isEmpty());
+        QVERIFY(!panel.enabled());
+    }
+
     // The real autostart entry in a folder that cannot be written. Root writes anywhere, so
     // there the refusal runs as nobody; without root the permission check applies already.
     void readOnlyAutostartFolderFails() {

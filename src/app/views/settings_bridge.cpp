@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <QVariantMap>
 
+#include <vector>
+
 #include "app/presenters/settings_rules.h"
 
 namespace marrowfen::Views {
@@ -21,6 +23,14 @@ QVariantList toVariant(const QList<SettingsRules::Entry>& entries) {
 LoginSwitch::Provider& provider() {
     static LoginSwitch::Provider installed;
     return installed;
+}
+
+// Every switch there is (one per surface's settings page), so a change made on one page shows
+// on the other at once: each page reads the state afresh only when settings open, and
+// switching the presence carries the open settings page over to the other surface.
+std::vector<LoginSwitch*>& switches() {
+    static std::vector<LoginSwitch*> all;
+    return all;
 }
 
 std::shared_ptr<Platform::LoginItem> makeItem() {
@@ -65,6 +75,11 @@ LoginSwitch::LoginSwitch(QObject* parent) : LoginSwitch(makeItem(), parent) {}
 LoginSwitch::LoginSwitch(std::shared_ptr<Platform::LoginItem> item, QObject* parent)
     : QObject(parent), item_(std::move(item)) {
     enabled_ = item_ && item_->enabled();
+    switches().push_back(this);
+}
+
+LoginSwitch::~LoginSwitch() {
+    std::erase(switches(), this);
 }
 
 void LoginSwitch::setProvider(Provider installed) { provider() = std::move(installed); }
@@ -84,6 +99,8 @@ void LoginSwitch::setWanted(bool wanted) {
     if (done) {
         setError({});
         setEnabled(wanted);
+        for (LoginSwitch* other : switches())
+            if (other != this) other->refresh();
         return;
     }
     setError(SettingsRules::loginFailure());

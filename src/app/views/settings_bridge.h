@@ -51,7 +51,8 @@ public:
 
 // Opening at login, as the page's switch sees it: `enabled` is the real registration state,
 // `error` the last failure line (empty after a success). Made by the page; the login item is the
-// one installed with setProvider, else the user's XDG autostart entry for this program.
+// one installed with setProvider, else the user's XDG autostart entry for this program. A change
+// made through one switch shows on every other at once. Main thread only.
 class LoginSwitch : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -60,6 +61,7 @@ class LoginSwitch : public QObject {
 public:
     explicit LoginSwitch(QObject* parent = nullptr);
     explicit LoginSwitch(std::shared_ptr<Platform::LoginItem> item, QObject* parent = nullptr);
+    ~LoginSwitch() override;
 
     bool enabled() const { return enabled_; }
     QString error() const { return error_; }
