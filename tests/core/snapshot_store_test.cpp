@@ -26,6 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TempTree;
+using testing::entryNames;
+using testing::readText;
 
 constexpr double kNoonUTC = 1'700'049'600;  // 2023-11-15 12:00:00 UTC
 constexpr double kDay = 86'400;
@@ -33,20 +35,6 @@ constexpr double kDay = 86'400;
 Snapshot snapshotAt(double unixSeconds, double duration = 1) {
     Node root{"/home/me", 100, true, std::nullopt, {}, 2, false};
     return Snapshot(Date::fromUnix(unixSeconds), duration, root, 2, 10, 20, 20'000'000);
-}
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::set<std::string> filesIn(const std::string& folder) {
-    std::set<std::string> out;
-    std::error_code ec;
-    for (const auto& item : fs::directory_iterator(folder, ec)) out.insert(item.path().filename().string());
-    return out;
 }
 
 std::vector<double> datesOf(const std::vector<SnapshotStore::Entry>& entries) {
@@ -165,7 +153,7 @@ TEST(SnapshotStoreListing, StaleTemporariesOfInterruptedSavesAreRemoved) {
     std::set<std::string> expected{SnapshotStore::fileName(Date::fromUnix(kNoonUTC)), ".1600000002.json.Ab12Cd",
                                    ".1600000003.json.Ab12Cd"};
     expected.insert(std::begin(kept), std::end(kept));
-    EXPECT_EQ(filesIn(store.directory()), expected);
+    EXPECT_EQ(entryNames(store.directory()), expected);
     SnapshotStore(tree.at("absent")).removeStaleTemporaries(now);  // a missing folder is fine
 }
 
@@ -178,8 +166,8 @@ TEST(SnapshotStoreSaving, SaveWritesTheEncoderOutputUnderTheTruncatedDate) {
     const auto& entry = std::get<SnapshotStore::Entry>(saved);
     EXPECT_EQ(entry, (SnapshotStore::Entry{Date::fromUnix(1'700'000'000), tree.at("deep/er/snaps/1700000000.json")}));
     EXPECT_EQ(store.entries(), std::vector<SnapshotStore::Entry>{entry});
-    EXPECT_EQ(contents(entry.url), SnapshotCodec::encode(snapshot));
-    EXPECT_EQ(filesIn(store.directory()), std::set<std::string>{"1700000000.json"});  // no temporary left
+    EXPECT_EQ(readText(entry.url), SnapshotCodec::encode(snapshot));
+    EXPECT_EQ(entryNames(store.directory()), std::set<std::string>{"1700000000.json"});  // no temporary left
 }
 
 TEST(SnapshotStoreSaving, SavesWithinOneSecondLeaveTheLaterFile) {
@@ -189,7 +177,7 @@ TEST(SnapshotStoreSaving, SavesWithinOneSecondLeaveTheLaterFile) {
     const Snapshot later = snapshotAt(1'700'000'000.9, 2);
     ASSERT_TRUE(std::holds_alternative<SnapshotStore::Entry>(store.save(later)));
     ASSERT_EQ(store.entries().size(), 1u);
-    EXPECT_EQ(contents(store.entries()[0].url), SnapshotCodec::encode(later));
+    EXPECT_EQ(readText(store.entries()[0].url), SnapshotCodec::encode(later));
 }
 
 TEST(SnapshotStoreSaving, FailuresAreReportedAndLeaveNothingBehind) {
@@ -207,7 +195,7 @@ TEST(SnapshotStoreSaving, FailuresAreReportedAndLeaveNothingBehind) {
         const SnapshotStore store(tree.at("snaps"));
         const auto saved = store.save(snapshotAt(1'700'000'000));
         ASSERT_TRUE(std::holds_alternative<SnapshotStore::Error>(saved));
-        EXPECT_EQ(filesIn(store.directory()), std::set<std::string>{"1700000000.json"});
+        EXPECT_EQ(entryNames(store.directory()), std::set<std::string>{"1700000000.json"});
     }
     {
         SCOPED_TRACE("a date no file name can hold");
@@ -272,7 +260,7 @@ TEST(SnapshotStorePruning, TemporaryFilesAndOtherNamesAreNeverPruned) {
     tree.text("snaps/notes.txt", "x");
     tree.text("snaps/nan.json", "x");
     store.prune(14, Date::fromUnix(kNoonUTC), Calendar::fixedOffset(0));
-    EXPECT_EQ(filesIn(store.directory()), (std::set<std::string>{"1700049600.json", "1699963200.json",
+    EXPECT_EQ(entryNames(store.directory()), (std::set<std::string>{"1700049600.json", "1699963200.json",
                                                                  ".1600000000.json.Ab12Cd", "notes.txt", "nan.json"}));
 }
 
@@ -331,10 +319,10 @@ TEST(SnapshotWriter, NeverGoesBackToALowerRevision) {
     const std::string file = tree.at("snaps/1700049600.json");
     EXPECT_TRUE(wrote(writer.save(five, 5)));
     EXPECT_FALSE(wrote(writer.save(three, 3)));
-    EXPECT_EQ(contents(file), SnapshotCodec::encode(five));
+    EXPECT_EQ(readText(file), SnapshotCodec::encode(five));
     EXPECT_FALSE(wrote(writer.save(five, 5)));  // the same revision again: written once
     EXPECT_TRUE(wrote(writer.save(three, 6)));
-    EXPECT_EQ(contents(file), SnapshotCodec::encode(three));
+    EXPECT_EQ(readText(file), SnapshotCodec::encode(three));
     // Revisions are per snapshot date.
     EXPECT_TRUE(wrote(writer.save(snapshotAt(kNoonUTC + 1), 1)));
 }
@@ -347,7 +335,7 @@ TEST(SnapshotWriter, AFailedSaveRecordsNothing) {
     EXPECT_TRUE(std::holds_alternative<SnapshotStore::Error>(writer.save(snapshot, 2)));
     fs::remove(tree.at("snaps"));
     EXPECT_TRUE(wrote(writer.save(snapshot, 2)));
-    EXPECT_EQ(contents(tree.at("snaps/1700049600.json")), SnapshotCodec::encode(snapshot));
+    EXPECT_EQ(readText(tree.at("snaps/1700049600.json")), SnapshotCodec::encode(snapshot));
 }
 
 TEST(SnapshotWriter, ConcurrentSavesEndOnTheHighestRevision) {
@@ -365,8 +353,8 @@ TEST(SnapshotWriter, ConcurrentSavesEndOnTheHighestRevision) {
     }
     for (auto& thread : threads) thread.join();
     EXPECT_GE(written.load(), 1);
-    EXPECT_EQ(contents(tree.at("snaps/1700049600.json")), SnapshotCodec::encode(snapshotAt(kNoonUTC, 59)));
-    EXPECT_EQ(filesIn(tree.at("snaps")), std::set<std::string>{"1700049600.json"});
+    EXPECT_EQ(readText(tree.at("snaps/1700049600.json")), SnapshotCodec::encode(snapshotAt(kNoonUTC, 59)));
+    EXPECT_EQ(entryNames(tree.at("snaps")), std::set<std::string>{"1700049600.json"});
 }
 
 }  // namespace

@@ -18,27 +18,10 @@
 using marrowfen::Platform::ReplacementSteps;
 using marrowfen::Platform::replaceFile;
 using marrowfen::testing::TempTree;
+using marrowfen::testing::entryNames;
+using marrowfen::testing::readText;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::set<std::string> entries(const std::string& folder) {
-    std::set<std::string> out;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..") out.insert(name);
-        }
-        closedir(d);
-    }
-    return out;
-}
 
 enum class Step { create, write, syncFile, closeFile, rename, openFolder, syncFolder, none };
 
@@ -121,8 +104,8 @@ TEST(ReplaceFile, WritesBesideTheTargetSyncsThenRenamesThenSyncsTheFolder) {
     const std::string target = tree.at("settings.json");
     Steps steps;
     ASSERT_EQ(replaceFile(target, "new", steps), 0);
-    EXPECT_EQ(slurp(target), "new");
-    EXPECT_EQ(entries(tree.path()), std::set<std::string>{"settings.json"});
+    EXPECT_EQ(readText(target), "new");
+    EXPECT_EQ(entryNames(tree.path()), std::set<std::string>{"settings.json"});
 
     // A hidden name in the target's own folder, so the rename never crosses file systems.
     ASSERT_EQ(steps.temporary.rfind(tree.path() + "/.settings.json.", 0), 0u) << steps.temporary;
@@ -165,9 +148,9 @@ TEST(ReplaceFile, FailedStepReportsItsErrorAndKeepsTheOldContentUntilTheRename) 
         steps.failAt = c.step;
         steps.failWith = c.error;
         EXPECT_EQ(replaceFile(tree.at("1700000000.json"), "new", steps), c.reported);
-        EXPECT_EQ(slurp(tree.at("1700000000.json")), c.after);
+        EXPECT_EQ(readText(tree.at("1700000000.json")), c.after);
         // No temporary left behind, whatever failed.
-        EXPECT_EQ(entries(tree.path()), std::set<std::string>{"1700000000.json"});
+        EXPECT_EQ(entryNames(tree.path()), std::set<std::string>{"1700000000.json"});
     }
 }
 
@@ -197,9 +180,9 @@ TEST(ReplaceFile, ProcessKilledAtAnyStepLeavesTheOldOrTheNewFile) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        EXPECT_TRUE(slurp(target) == c.expected);
+        EXPECT_TRUE(readText(target) == c.expected);
         // What a crash leaves besides the target is hidden and never named like it.
-        for (const std::string& name : entries(tree.path())) {
+        for (const std::string& name : entryNames(tree.path())) {
             EXPECT_TRUE(name == "settings.json" || name.starts_with(".settings.json.")) << name;
         }
     }
@@ -220,7 +203,7 @@ TEST(ReplaceFile, ProcessKilledAtRandomMomentsLeavesOneWholeVersion) {
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        const std::string content = slurp(target);
+        const std::string content = readText(target);
         EXPECT_TRUE(content == a || content == b) << "round " << round << ": " << content.size() << " bytes";
     }
 }

@@ -12,15 +12,9 @@
 
 using marrowfen::Platform::AutostartLoginItem;
 using marrowfen::testing::TempTree;
+using marrowfen::testing::readText;
 
 namespace {
-
-std::string read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool haveValidator() { return std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0; }
 
@@ -35,7 +29,7 @@ TEST(LoginItem, RegisterWritesAValidEntryWithItsExecQuotedAndUnregisterRemovesIt
     EXPECT_FALSE(item.enabled());
     ASSERT_TRUE(item.registerItem());
     EXPECT_TRUE(item.enabled());
-    const std::string text = read(item.path());
+    const std::string text = readText(item.path());
     EXPECT_NE(text.find("Exec=\"" + program + "\"\n"), std::string::npos) << text;
     if (haveValidator()) {
         const std::string command = "desktop-file-validate '" + item.path() + "' >/dev/null 2>&1";

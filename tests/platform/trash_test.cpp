@@ -16,15 +16,9 @@
 namespace fs = std::filesystem;
 using marrowfen::Platform::Trash;
 using marrowfen::testing::TempTree;
+using marrowfen::testing::readText;
 
 namespace {
-
-std::string read(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Every item in files/ has its info and every info its item.
 void expectConsistent(const Trash& trash) {
@@ -52,9 +46,9 @@ TEST_F(TrashTest, MovesAnItemWithItsInfo) {
     const auto result = trash.moveToTrash(tree.at("home/Downloads/report 1 ü.pdf"));
     ASSERT_TRUE(result) << result.message;
     EXPECT_EQ(result.trashedPath, trash.filesFolder() + "/report 1 ü.pdf");
-    EXPECT_EQ(read(result.trashedPath), "data");
+    EXPECT_EQ(readText(result.trashedPath), "data");
     EXPECT_FALSE(fs::exists(tree.at("home/Downloads/report 1 ü.pdf")));
-    const std::string info = read(trash.infoFolder() + "/report 1 ü.pdf.trashinfo");
+    const std::string info = readText(trash.infoFolder() + "/report 1 ü.pdf.trashinfo");
     const std::regex form("\\[Trash Info\\]\nPath=(.*)\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n");
     std::smatch match;
     ASSERT_TRUE(std::regex_match(info, match, form)) << info;
@@ -77,8 +71,8 @@ TEST_F(TrashTest, NameCollisionsGetFreeNames) {
     const auto third = trash.moveToTrash(tree.at("home/c/report.pdf"));
     ASSERT_TRUE(third);
     EXPECT_EQ(fs::path(third.trashedPath).filename(), "report.4.pdf");  // .3 was taken
-    EXPECT_EQ(read(trash.filesFolder() + "/report.3.pdf"), "left by another program, without info");
-    EXPECT_EQ(read(third.trashedPath), "third");
+    EXPECT_EQ(readText(trash.filesFolder() + "/report.3.pdf"), "left by another program, without info");
+    EXPECT_EQ(readText(third.trashedPath), "third");
     fs::remove(trash.filesFolder() + "/report.3.pdf");
     expectConsistent(trash);
 }
@@ -89,9 +83,9 @@ TEST_F(TrashTest, FoldersAndLinksMoveWhole) {
     tree.symlink(tree.at("outside/target"), "home/link");
     ASSERT_TRUE(trash.moveToTrash(tree.at("home/project")));
     ASSERT_TRUE(trash.moveToTrash(tree.at("home/link")));
-    EXPECT_EQ(read(trash.filesFolder() + "/project/src/main.c"), "int main;");
+    EXPECT_EQ(readText(trash.filesFolder() + "/project/src/main.c"), "int main;");
     EXPECT_TRUE(fs::is_symlink(trash.filesFolder() + "/link"));
-    EXPECT_EQ(read(tree.at("outside/target")), "keep");
+    EXPECT_EQ(readText(tree.at("outside/target")), "keep");
     expectConsistent(trash);
 }
 

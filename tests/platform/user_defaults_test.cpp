@@ -11,28 +11,10 @@
 
 using marrowfen::Platform::UserDefaults;
 using marrowfen::testing::TempTree;
+using marrowfen::testing::entryNames;
+using marrowfen::testing::readText;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> entries(const std::string& folder) {
-    std::vector<std::string> out;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..") out.push_back(name);
-        }
-        closedir(d);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 }  // namespace
 
@@ -46,7 +28,7 @@ TEST(UserDefaults, MissingFileReadsEmptyAndCreationWritesNothing) {
         EXPECT_FALSE(d.boolean("hasStarted"));
         EXPECT_TRUE(d.remove("hasStarted"));
     }
-    EXPECT_TRUE(entries(tree.at("config")).empty());
+    EXPECT_TRUE(entryNames(tree.at("config")).empty());
 }
 
 TEST(UserDefaults, EverySetReachesDiskWithItsType) {
@@ -56,7 +38,7 @@ TEST(UserDefaults, EverySetReachesDiskWithItsType) {
         UserDefaults d(folder, "settings");
         ASSERT_TRUE(d.set("flag", true));
         // Written at once, before the instance goes away.
-        const auto onDisk = nlohmann::json::parse(slurp(d.filePath()));
+        const auto onDisk = nlohmann::json::parse(readText(d.filePath()));
         EXPECT_EQ(onDisk.at("flag"), true);
         ASSERT_TRUE(d.set("count", int64_t{-7}));
         ASSERT_TRUE(d.set("ratio", 0.25));
@@ -65,7 +47,7 @@ TEST(UserDefaults, EverySetReachesDiskWithItsType) {
         ASSERT_TRUE(d.set("gone", true));
         ASSERT_TRUE(d.remove("gone"));
     }
-    EXPECT_EQ(entries(folder), std::vector<std::string>{"settings.json"});  // no temporary left behind
+    EXPECT_EQ(entryNames(folder), std::set<std::string>{"settings.json"});  // no temporary left behind
     UserDefaults again(folder, "settings");
     EXPECT_EQ(again.boolean("flag"), true);
     EXPECT_EQ(again.integer("count"), -7);
@@ -107,10 +89,10 @@ TEST(UserDefaults, UnreadableFileIsKeptAsideNotOverwritten) {
         UserDefaults d(tree.path(), "settings");
         EXPECT_FALSE(d.contains("hasStarted"));
         EXPECT_TRUE(d.remove("hasStarted"));  // nothing to remove: the file stays as it is
-        EXPECT_EQ(slurp(d.filePath()), contents);
+        EXPECT_EQ(readText(d.filePath()), contents);
         ASSERT_TRUE(d.set("scope", std::string("disk")));
-        EXPECT_EQ(slurp(d.filePath() + ".unreadable"), contents);
-        EXPECT_EQ(nlohmann::json::parse(slurp(d.filePath())), nlohmann::json({{"scope", "disk"}}));
+        EXPECT_EQ(readText(d.filePath() + ".unreadable"), contents);
+        EXPECT_EQ(nlohmann::json::parse(readText(d.filePath())), nlohmann::json({{"scope", "disk"}}));
     }
 }
 
@@ -138,7 +120,7 @@ TEST(UserDefaults, InvalidUtf8StringDoesNotBreakTheSave) {
     UserDefaults d(tree.path(), "settings");
     ASSERT_TRUE(d.set("ok", true));
     EXPECT_TRUE(d.set("name", std::string("bad\xff")));
-    const auto onDisk = nlohmann::json::parse(slurp(d.filePath()));
+    const auto onDisk = nlohmann::json::parse(readText(d.filePath()));
     EXPECT_EQ(onDisk.at("ok"), true);
     EXPECT_EQ(onDisk.at("name"), "bad\xEF\xBF\xBD");
 }

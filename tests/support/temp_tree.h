@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,12 @@ public:
 private:
     std::string root_;
 };
+
+// The whole contents of a file; empty when it cannot be read.
+std::string readText(const std::string& path);
+
+// The names in a folder, without "." and ".."; none when it cannot be read.
+std::set<std::string> entryNames(const std::string& folder);
 
 // Number of descriptors open in this process right now.
 int openDescriptorCount();
