@@ -119,7 +119,7 @@ void FocusHandle::setValue(const QString& value) {
     value_ = value;
     emit valueChanged();
     if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::ValueChanged);
+        QAccessibleValueChangeEvent event(this, value_);
         QAccessible::updateAccessibility(&event);
     }
 }

@@ -63,6 +63,7 @@ ColumnLayout {
                 onButton: cell.modelData.buttonTitle !== "" ? function() { suggestion.model.cleanups.confirmEmptyTrash() }
                                                             : null
                 isBusy: cell.modelData.isBusy
+                expanded: cell.modelData.kind === "header" ? suggestion.expanded : undefined
                 action: cell.modelData.kind === "header"
                         ? function() { suggestion.expansion.toggle(suggestion.suggestionId) }
                         : cell.modelData.kind === "single"

@@ -32,7 +32,8 @@ RowLayout {
         id: tabs
         model: MainPageRules.tabs()
 
-        delegate: AbstractButton {
+        // A tab button for its role; the selection is the model's, never the button's own check.
+        delegate: TabButton {
             id: button
 
             required property var modelData
@@ -46,6 +47,8 @@ RowLayout {
             topPadding: 7
             bottomPadding: 7
             focusPolicy: Qt.StrongFocus
+            checkable: false
+            checked: button.selected
             activeFocusOnTab: button.selected
             onClicked: if (!button.selected) bar.model.navigation.tab = button.modelData.tab
             Keys.onLeftPressed: bar.step(button.index, -1)

@@ -26,6 +26,7 @@ import Marrowfen
 //   isBusy           a clean-up of this item runs: a spinner replaces the strip's buttons
 //   action           what a tap does (null: nothing)
 //   showsHoverState  forces the hover look (the gallery)
+//   expanded         a group header's state, for screen readers (undefined: not a header)
 Item {
     id: row
 
@@ -47,6 +48,7 @@ Item {
     property bool isBusy: false
     property var action: null
     property bool showsHoverState: false
+    property var expanded: undefined
 
     readonly property bool pointerInside: hover.hovered
     // The keyboard is on the row or on one of its buttons: the strip shows as under the pointer.
@@ -112,6 +114,7 @@ Item {
         name: row.title + ", " + (row.sizeText !== "" ? row.sizeText : Format.bytes(row.size))
         description: row.subtitle
         busy: row.isBusy
+        disclosed: row.expanded
         onActivated: if (row.action) row.action()
         onMenuRequested: {
             row.openMenu(14, row.height - 4)
