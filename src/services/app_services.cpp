@@ -83,6 +83,7 @@ QList<QAction*> AppServices::menuItems(QObject* parent) {
         connect(check, &QAction::triggered, service, &Updates::checkNow);
         items.append(check);
     }
+    if (!usage_->offered()) return items;
     auto* share = new QAction(QStringLiteral("Share Anonymous Usage"), parent);
     share->setCheckable(true);
     share->setChecked(usage_->allowed());

@@ -80,7 +80,8 @@ public:
     void start(bool withUpdates);
 
     // New menu actions, parented to `parent`: "Check for Updates…" when there is an update
-    // service, then the checkable "Share Anonymous Usage" that follows the stored answer.
+    // service, then, when the build offers the usage ping, the checkable "Share Anonymous Usage"
+    // that follows the stored answer.
     QList<QAction*> menuItems(QObject* parent);
 
 private:

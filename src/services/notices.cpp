@@ -47,7 +47,7 @@ void Notices::start() {
 void Notices::refresh() {
     if (deps_.usage) deps_.usage->sendIfDue();
     if (current_) return;
-    if (deps_.usage && !deps_.usage->isAllowed() && deps_.config.slug) {
+    if (deps_.usage && deps_.usage->offered() && !deps_.usage->isAllowed() && deps_.config.slug) {
         show(Notice{});
         return;
     }

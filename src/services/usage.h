@@ -31,6 +31,8 @@ class Usage : public QObject {
     Q_OBJECT
     // True only when the user said yes; writing is setAllowed.
     Q_PROPERTY(bool allowed READ allowed WRITE setAllowed NOTIFY allowedChanged)
+    // The build names a usable endpoint and key: only then are the question and the switch shown.
+    Q_PROPERTY(bool offered READ offered CONSTANT)
 public:
     static constexpr const char* shareKey = "QuenbyAppsShareUsage";
     static constexpr const char* installIDKey = "QuenbyAppsInstallID";
@@ -56,6 +58,7 @@ public:
     // The stored answer; nothing when never answered (or stored as another type).
     std::optional<bool> isAllowed() const;
     bool allowed() const { return isAllowed().value_or(false); }
+    bool offered() const { return deps_.endpoint.usable(); }
 
     // Stores the answer. No: forgets the install identifier and the day record (and drops a
     // request still out, so its late answer records nothing). Yes: sends at once if due.

@@ -6,6 +6,7 @@
 
 using namespace marrowfen;
 using SettingsRules::GeneralRow;
+using SettingsRules::UpdatesRow;
 
 Q_DECLARE_METATYPE(QList<SettingsRules::Entry>)
 
@@ -57,19 +58,35 @@ private slots:
         QCOMPARE(presences[1].value, qint64(AppPresence::dock));
     }
 
-    void generalRows_data() {
+    // The rows per build: default (no services), an update feed only, a feed and the usage ping.
+    void rowsPerBuild_data() {
         QTest::addColumn<AppPresence>("presence");
-        QTest::addColumn<QList<GeneralRow>>("rows");
-        QTest::addRow("tray") << AppPresence::menuBar
-                              << QList<GeneralRow>{GeneralRow::presence, GeneralRow::freeSpace,
-                                                   GeneralRow::openAtLogin, GeneralRow::shareUsage};
-        QTest::addRow("window") << AppPresence::dock
-                              << QList<GeneralRow>{GeneralRow::presence, GeneralRow::openAtLogin,
-                                                   GeneralRow::shareUsage};
+        QTest::addColumn<bool>("updates");
+        QTest::addColumn<bool>("usage");
+        QTest::addColumn<QList<GeneralRow>>("general");
+        QTest::addColumn<QList<UpdatesRow>>("updatesCard");
+        using G = GeneralRow;
+        const QList<UpdatesRow> version{UpdatesRow::version};
+        QTest::addRow("default, tray") << AppPresence::menuBar << false << false
+                                       << QList<G>{G::presence, G::freeSpace, G::openAtLogin} << QList<UpdatesRow>{};
+        QTest::addRow("default, window") << AppPresence::dock << false << false
+                                         << QList<G>{G::presence, G::openAtLogin} << QList<UpdatesRow>{};
+        QTest::addRow("feed only, tray") << AppPresence::menuBar << true << false
+                                         << QList<G>{G::presence, G::freeSpace, G::openAtLogin} << version;
+        QTest::addRow("feed and usage, tray") << AppPresence::menuBar << true << true
+                                              << QList<G>{G::presence, G::freeSpace, G::openAtLogin, G::shareUsage}
+                                              << version;
+        QTest::addRow("feed and usage, window") << AppPresence::dock << true << true
+                                                << QList<G>{G::presence, G::openAtLogin, G::shareUsage} << version;
+        QTest::addRow("usage only, window") << AppPresence::dock << false << true
+                                            << QList<G>{G::presence, G::openAtLogin, G::shareUsage} << QList<UpdatesRow>{};
     }
-    void generalRows() {
+    void rowsPerBuild() {
         QFETCH(AppPresence, presence);
-        QTEST(SettingsRules::generalRows(presence), "rows");
+        QFETCH(bool, updates);
+        QFETCH(bool, usage);
+        QTEST(SettingsRules::generalRows(presence, usage), "general");
+        QTEST(SettingsRules::updatesRows(updates), "updatesCard");
     }
 
     void texts() {

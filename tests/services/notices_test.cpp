@@ -26,11 +26,13 @@ struct Fixture {
     LocalHttpServer server;
     std::unique_ptr<AppServices> services;
 
+    // `usageOffered`: the build names a usage endpoint (on the same server) and key.
     explicit Fixture(const QString& sitePath = QStringLiteral("/apps"), std::chrono::milliseconds timeout = 2000ms,
-                     std::optional<bool> answered = false) {
+                     std::optional<bool> answered = false, bool usageOffered = false) {
         QVERIFY(server.listen());
         if (answered) rig.defaults->set(Usage::shareKey, *answered);
-        auto context = rig.context(configuredDictionary(server.url(sitePath)));
+        auto context = rig.context(configuredDictionary(server.url(sitePath)),
+                                   usageOffered ? server.url(QStringLiteral("/i/v0/e/")) : QUrl());
         context.limits.timeout = timeout;
         services = std::make_unique<AppServices>(std::move(context));
     }
@@ -161,7 +163,7 @@ private slots:
     }
 
     void questionFirstThenMessages() {
-        Fixture f(QStringLiteral("/apps"), 2000ms, std::nullopt);
+        Fixture f(QStringLiteral("/apps"), 2000ms, std::nullopt, true);
         f.server.respond = [](const LocalHttpServer::Request&) { return LocalHttpServer::ok(twoMessages); };
         f.services->start(true);
         f.rig.clock->advance(Notices::startDelay - 0.5);
@@ -184,6 +186,16 @@ private slots:
         f.rig.clock->advance(0.1);
         QTRY_VERIFY(f.notices().showing());
         QCOMPARE(f.notices().title(), QStringLiteral("First"));
+    }
+
+    // A build without a usage endpoint never asks: the ping could not go out.
+    void noUsageEndpointNoQuestion() {
+        Fixture f(QStringLiteral("/apps"), 2000ms, std::nullopt, false);
+        f.server.respond = [](const LocalHttpServer::Request&) { return LocalHttpServer::ok(twoMessages); };
+        f.startAndWake();
+        QTRY_VERIFY(f.notices().showing());
+        QCOMPARE(f.notices().title(), QStringLiteral("First"));
+        QCOMPARE(f.rig.defaults->boolean(Usage::shareKey), std::nullopt);
     }
 
     void noSlugShowsAndSendsNothing() {

@@ -175,11 +175,11 @@ private slots:
         f.serve(offer("1.4"));
         QObject parent;
         const auto items = f.services->menuItems(&parent);
-        QCOMPARE(items.size(), 2);
+        // No usage endpoint in this build, so no usage item.
+        QCOMPARE(items.size(), 1);
         QCOMPARE(items[0]->text(), QStringLiteral("Check for Updates\u2026"));
         QVERIFY(!items[0]->isCheckable());
         QVERIFY(items[0]->shortcut().isEmpty());
-        QCOMPARE(items[1]->text(), QStringLiteral("Share Anonymous Usage"));
         items[0]->trigger();
         QTRY_COMPARE(f.server.requests.size(), 1);
     }

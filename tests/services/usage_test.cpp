@@ -185,6 +185,22 @@ private slots:
         QCOMPARE(f.server.requests.size(), 0);
     }
 
+    // Without an endpoint and key the build offers no usage ping: no menu item, no switch.
+    void notOfferedWithoutEndpointAndKey() {
+        ServicesRig rig;
+        QVariantMap info = configuredDictionary({});
+        AppServices bare(rig.context(info));
+        QVERIFY(!bare.usage()->offered());
+        QObject parent;
+        QVERIFY(bare.menuItems(&parent).isEmpty());
+        auto context = rig.context(info, QUrl(QStringLiteral("https://collect.example.org/i/v0/e/")));
+        context.usageEndpoint.projectKey.clear();
+        AppServices keyless(std::move(context));
+        QVERIFY(!keyless.usage()->offered());
+        Fixture f;
+        QVERIFY(f.usage().offered());
+    }
+
     void menuItemFlipsTheAnswer() {
         Fixture f;
         f.server.close();

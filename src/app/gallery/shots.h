@@ -67,6 +67,9 @@ inline constexpr Shot shots[] = {
     {"DeveloperTab", "docker-not-installed", 460, 360, Fixture::fresh, 45'000'000'000, ToolScene::none},
     {"Settings", "tray", 460, 900, Fixture::staged},
     {"Settings", "window", 460, 900, Fixture::staged},
+    // The rows per build: tray and window above are the default build (no services).
+    {"Settings", "feed", 460, 900, Fixture::staged},
+    {"Settings", "feedAndUsage", 460, 900, Fixture::staged},
     {"Folders", "root", 460, 560, Fixture::scanned},
     {"Folders", "folder", 460, 560, Fixture::scanned},
     {"Folders", "hovered", 460, 560, Fixture::scanned},

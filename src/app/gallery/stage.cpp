@@ -33,6 +33,16 @@ private:
     double lag_;
 };
 
+// The update service of a build that names a feed: version 1.4.0, ready to check.
+class StagedUpdates final : public Updates {
+public:
+    bool canCheck() const override { return true; }
+    bool installAutomatically() const override { return false; }
+    void setInstallAutomatically(bool) override {}
+    QString version() const override { return QStringLiteral("1.4.0"); }
+    void checkNow() override {}
+};
+
 Node node(std::string name, int64_t size, std::vector<Node> children = {}) {
     Node n;
     n.name = std::move(name);
@@ -68,8 +78,15 @@ Stage::Stage(const QString& scene, const QString& variant) {
     };
     services.startScan = [this](ScanJob, std::function<void(const DiskScanner::Progress&)> progress,
                                 std::function<void(ScanOutcome)>) { progress_ = std::move(progress); };
+    // The model takes the update service there is when it is made.
+    const bool feed = scene == QLatin1String("Settings") && v.startsWith(QLatin1String("feed"));
+    if (feed) {
+        updates_ = std::make_unique<StagedUpdates>();
+        Updates::setProvider([updates = updates_.get()] { return updates; });
+    }
     model_ = std::make_unique<AppModel>(SnapshotStore(folder_.filePath(QStringLiteral("store")).toStdString()),
                                         std::move(services));
+    if (feed) Updates::setProvider({});
     AppModel& m = *model_;
     m.space()->refreshVolume();
 

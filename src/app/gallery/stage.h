@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/model/app_model.h"
+#include "app/model/updates.h"
 
 namespace marrowfen::Gallery {
 
@@ -28,6 +29,7 @@ private:
     std::string home_ = "/home/robin";
     VolumeStatus volume_;
     std::function<void(const DiskScanner::Progress&)> progress_;
+    std::unique_ptr<Updates> updates_;  // the Settings scene's "feed" variants only
     std::unique_ptr<AppModel> model_;
 };
 

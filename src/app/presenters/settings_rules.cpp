@@ -37,10 +37,17 @@ int selectedIndex(const QList<Entry>& entries, int64_t stored) {
     return -1;
 }
 
-QList<GeneralRow> generalRows(AppPresence presence) {
-    if (presence == AppPresence::menuBar)
-        return {GeneralRow::presence, GeneralRow::freeSpace, GeneralRow::openAtLogin, GeneralRow::shareUsage};
-    return {GeneralRow::presence, GeneralRow::openAtLogin, GeneralRow::shareUsage};
+QList<GeneralRow> generalRows(AppPresence presence, bool usageOffered) {
+    QList<GeneralRow> rows{GeneralRow::presence};
+    if (presence == AppPresence::menuBar) rows.append(GeneralRow::freeSpace);
+    rows.append(GeneralRow::openAtLogin);
+    if (usageOffered) rows.append(GeneralRow::shareUsage);
+    return rows;
+}
+
+QList<UpdatesRow> updatesRows(bool updatesOffered) {
+    if (!updatesOffered) return {};
+    return {UpdatesRow::version};
 }
 
 QString warningFootnote() {

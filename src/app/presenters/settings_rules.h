@@ -30,9 +30,15 @@ QList<Entry> presenceEntries();
 // list (the preferences keep any whole number; nothing is selected and nothing is rewritten).
 int selectedIndex(const QList<Entry>& entries, int64_t stored);
 
-// The General card's rows, top to bottom, by presence: the free-space switch only in the tray.
+// The General card's rows, top to bottom: the free-space switch only in the tray, the usage
+// switch only in a build that names a usage endpoint and key (elsewhere it would do nothing).
 enum class GeneralRow { presence, freeSpace, openAtLogin, shareUsage };
-QList<GeneralRow> generalRows(AppPresence presence);
+QList<GeneralRow> generalRows(AppPresence presence, bool usageOffered);
+
+// The Updates card's rows: none without an update service. On Linux the service only checks
+// (installing is the package manager's), so there is no "Install updates automatically".
+enum class UpdatesRow { version };
+QList<UpdatesRow> updatesRows(bool updatesOffered);
 
 // The footnotes and the one failure line. Linux has no disk-access gate, so the scan footnote
 // never gains its access sentence.

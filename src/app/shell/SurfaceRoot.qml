@@ -20,6 +20,7 @@ Item {
         windowed: surface.windowed
         rounded: surface.rounded
         usageAllowed: Usage.allowed
+        usageOffered: Usage.offered
         onUsageAnswered: allowed => Usage.allowed = allowed
     }
 

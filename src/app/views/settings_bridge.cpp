@@ -64,7 +64,11 @@ int SettingsPageRules::presenceIndex(int presence) const {
     return SettingsRules::selectedIndex(SettingsRules::presenceEntries(), presence);
 }
 bool SettingsPageRules::showsFreeSpaceRow(int presence) const {
-    return SettingsRules::generalRows(AppPresence(presence)).contains(SettingsRules::GeneralRow::freeSpace);
+    return SettingsRules::generalRows(AppPresence(presence), false).contains(SettingsRules::GeneralRow::freeSpace);
+}
+
+bool SettingsPageRules::showsUsageRow(bool usageOffered) const {
+    return SettingsRules::generalRows(AppPresence::menuBar, usageOffered).contains(SettingsRules::GeneralRow::shareUsage);
 }
 QString SettingsPageRules::versionTitle(const QString& version) const {
     return SettingsRules::versionTitle(version);

@@ -46,6 +46,8 @@ public:
     Q_INVOKABLE int presenceIndex(int presence) const;
     // Whether the General card shows the free-space switch for this presence.
     Q_INVOKABLE bool showsFreeSpaceRow(int presence) const;
+    // The usage switch and its footnote, by whether the build offers the usage ping.
+    Q_INVOKABLE bool showsUsageRow(bool usageOffered) const;
     Q_INVOKABLE QString versionTitle(const QString& version) const;
 };
 

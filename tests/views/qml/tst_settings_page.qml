@@ -17,6 +17,7 @@ Item {
         anchors.fill: parent
         model: Rig.model
         usageAllowed: Usage.allowed
+        usageOffered: true
         onUsageAnswered: allowed => Usage.allowed = allowed
     }
 
@@ -43,6 +44,29 @@ TestCase {
     function cleanup() {
         updatesPage.visible = false
         page.visible = true
+        page.usageOffered = true
+        updatesPage.usageOffered = false
+    }
+
+    // The rows per build: default, an update feed only, a feed and the usage ping.
+    function test_rowsPerBuild_data() {
+        return [
+            { tag: "default", updates: false, usage: false },
+            { tag: "feed only", updates: true, usage: false },
+            { tag: "feed and usage", updates: true, usage: true },
+        ]
+    }
+    function test_rowsPerBuild(data) {
+        const view = data.updates ? updatesPage : page
+        page.visible = !data.updates
+        updatesPage.visible = data.updates
+        view.usageOffered = data.usage
+        compare(findChild(view, "usageRow").visible, data.usage)
+        compare(findChild(view, "usageSwitch").visible, data.usage)
+        compare(findChild(view, "updatesCard").visible, data.updates)
+        compare(findChild(view, "checkNowButton").visible, data.updates)
+        // The service only checks: nothing installs automatically.
+        compare(findChild(view, "installSwitch"), null)
     }
 
     function init() {

@@ -3,7 +3,8 @@ import Marrowfen
 import QuenbyTheme
 
 // The settings page over a real model, in the tray presence (with the free-space switch) or
-// the window presence; `trayEnd` is scrolled to the quit row.
+// the window presence, in a default build; `feed` is a build with an update feed (the Updates
+// card), `feedAndUsage` one that also names a usage endpoint (the usage switch).
 Rectangle {
     id: scene
     required property string variant
@@ -17,5 +18,6 @@ Rectangle {
         id: page
         anchors.fill: parent
         model: scene.model
+        usageOffered: scene.variant === "feedAndUsage"
     }
 }

@@ -14,6 +14,7 @@ Rectangle {
     required property AppModel model
     // The usage answer, passed through to the settings page.
     property bool usageAllowed: false
+    property bool usageOffered: false
     signal usageAnswered(bool allowed)
     required property bool windowed
 
@@ -87,6 +88,7 @@ Rectangle {
             sourceComponent: SettingsView {
                 model: root.model
                 usageAllowed: root.usageAllowed
+                usageOffered: root.usageOffered
                 onUsageAnswered: allowed => root.usageAnswered(allowed)
             }
         }

@@ -17,6 +17,8 @@ Item {
     readonly property QtObject updates: model ? model.updates : null
     // The stored usage answer, from whoever runs the usage service.
     property bool usageAllowed: false
+    // Whether the build names a usage endpoint and key; without, there is no switch.
+    property bool usageOffered: false
     signal usageAnswered(bool allowed)
     // The usage answer as read when the page came on screen; the switch writes it.
     property bool shareUsage: usageAllowed
@@ -199,8 +201,14 @@ Item {
                             }
                         }
                     }
-                    RowDivider { Layout.fillWidth: true }
+                    RowDivider {
+                        visible: usageRow.visible
+                        Layout.fillWidth: true
+                    }
                     SettingsRow {
+                        id: usageRow
+                        objectName: "usageRow"
+                        visible: SettingsRules.showsUsageRow(settings.usageOffered)
                         title: "Share anonymous usage"
                         SettingsSwitch {
                             objectName: "usageSwitch"
@@ -213,7 +221,10 @@ Item {
                         }
                     }
                 }
-                Footnote { text: SettingsRules.usageFootnote }
+                Footnote {
+                    visible: usageRow.visible
+                    text: SettingsRules.usageFootnote
+                }
                 Footnote {
                     objectName: "loginFailure"
                     visible: login.error.length > 0
@@ -232,18 +243,7 @@ Item {
                     objectName: "updatesCard"
                     visible: settings.updates !== null
                     Layout.fillWidth: true
-                    SettingsRow {
-                        title: "Install updates automatically"
-                        SettingsSwitch {
-                            objectName: "installSwitch"
-                            checked: settings.updates ? settings.updates.installAutomatically : false
-                            onToggled: {
-                                settings.updates.installAutomatically = checked
-                                checked = Qt.binding(() => settings.updates ? settings.updates.installAutomatically : false)
-                            }
-                        }
-                    }
-                    RowDivider { Layout.fillWidth: true }
+                    // The version row only: the service checks, the package manager installs.
                     SettingsRow {
                         title: SettingsRules.versionTitle(settings.updates ? settings.updates.version : "")
                         SecondaryButton {
