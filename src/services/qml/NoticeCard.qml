@@ -26,52 +26,11 @@ Item {
     width: 320
     height: implicitHeight
 
-    // The shadow: black at 10 %, blurred 24 pt, 10 pt down. The software renderer has no
-    // shader effects, and blurring a canvas the card's size costs far more than laying out
-    // the card, so the shadow of one small card is drawn once and stretched by its middle.
-    // The shape sits outside the canvas and only its offset shadow falls inside.
-    Item {
-        width: 0
-        height: 0
-        clip: true
-        Canvas {
-            id: shadowPatch
-            width: 2 * shadow.margin + shadow.core
-            height: width
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                const away = width + 100
-                ctx.shadowColor = Qt.rgba(0, 0, 0, 0.10)
-                ctx.shadowBlur = 24
-                ctx.shadowOffsetX = away
-                ctx.shadowOffsetY = 10
-                ctx.fillStyle = "black"
-                ctx.beginPath()
-                ctx.roundedRect(shadow.margin - away, shadow.margin, shadow.core, shadow.core, 14, 14)
-                ctx.fill()
-            }
-            // Taking the picture paints again: once is enough.
-            property bool taken: false
-            onPainted: {
-                if (taken) return
-                taken = true
-                shadow.source = toDataURL()
-            }
-        }
-    }
-    BorderImage {
-        id: shadow
-        readonly property real margin: 48
-        readonly property real core: 120
+    NoticeShadow {
         x: -margin
         y: -margin
         width: card.width + 2 * margin
         height: card.height + 2 * margin
-        border.left: margin + 40
-        border.right: margin + 40
-        border.top: margin + 40
-        border.bottom: margin + 40
     }
 
     // The card keeps the pointer to itself: rows under it neither hover nor take clicks.
