@@ -58,6 +58,15 @@ Item {
             showsChevron: true
             buttonTitle: "Prune"
         }
+        ItemRow {
+            id: trashOwn
+            model: Rig.model
+            path: Rig.home + "/.local/share/Trash/files"
+            title: "files"
+            isDirectory: true
+            size: 800000000
+            canTrash: true
+        }
     }
 
     function child(item, name) {
@@ -261,6 +270,20 @@ Item {
             closeMenu(busy)
             compare(child(busy, "trashButton").help, "Delete permanently…")
             compare(child(busy, "trashButton").symbol, "trash.slash")
+        }
+
+        // The Trash's own folder is never offered for removal, in the strip or the menu.
+        function test_noRemovalOfTheTrashsOwnFolders() {
+            compare(plain.offersRemoval, true)
+            compare(trashOwn.offersRemoval, false)
+            mouseMove(trashOwn, 100, trashOwn.height / 2)
+            tryCompare(trashOwn, "pointerInside", true)
+            compare(child(trashOwn, "strip").visible, true)
+            compare(child(trashOwn, "trashButton").visible, false)
+            openMenu(trashOwn)
+            compare(entry(trashOwn, "trash"), null)
+            verify(entry(trashOwn, "copyPath") !== null)
+            closeMenu(trashOwn)
         }
 
         function test_deletePermanentlyAsksWithTheTexts() {

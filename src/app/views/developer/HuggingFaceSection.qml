@@ -53,7 +53,8 @@ ColumnLayout {
                     title: DeveloperRules.huggingFaceTitle(entry.repo, entry.name, entry.kind)
                     subtitle: DeveloperRules.huggingFaceSubtitle(entry.owner, entry.hasOwner, entry.kind)
                     size: entry.size
-                    buttonTitle: qsTr("Delete")
+                    // Offered only where the removal can succeed.
+                    buttonTitle: section.model.cleanups.offersRemoval(entry.path) ? qsTr("Delete") : ""
                     isBusy: section.model.cleanups.runningCleanups.indexOf(entry.path) >= 0
                     onButton: function() { section.model.cleanups.confirmDeleteHuggingFace(entry.path) }
                     action: function() { section.reveal(entry.path) }

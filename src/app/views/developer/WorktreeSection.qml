@@ -82,7 +82,8 @@ ColumnLayout {
                     subtitle: entry.subtitle
                     size: entry.size
                     sizeColor: entry.stale ? AppTheme.warning : Theme.ink
-                    buttonTitle: qsTr("Remove")
+                    // Offered only where the removal can succeed.
+                    buttonTitle: section.model.cleanups.offersRemoval(entry.path) ? qsTr("Remove") : ""
                     isBusy: section.model.cleanups.runningCleanups.indexOf(entry.path) >= 0
                     onButton: function() { section.model.cleanups.confirmRemoveWorktree(entry.path) }
                     action: function() { section.reveal(entry.path) }
