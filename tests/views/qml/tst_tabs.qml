@@ -62,8 +62,9 @@ Item {
         }
 
         function test_c_largeFilesListsRows() {
-            compare(find(files, "placeholder").visible, false)
-            compare(find(files, "files").count, 2)
+            // The lists are computed off the main thread: wait for them under a loaded machine.
+            tryCompare(find(files, "placeholder"), "visible", false)
+            tryCompare(find(files, "files"), "count", 2)
         }
 
         function test_d_replacedRowsWarnNothing() {
