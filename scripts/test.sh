@@ -6,11 +6,12 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 jobs=$(nproc)
 
-# User texts are string literals in the sources: none may name a thing a Linux desktop lacks.
+# User texts and the catalogues' places are string literals in the sources: none may name a
+# thing a Linux desktop lacks.
 # Comment lines are skipped; the stored preference values ("menuBar", "dock") do not match.
-foreign='menu bar|Menu bar|\bDock\b|Finder|macOS|\bMac\b|Macintosh|Full Disk Access|System Settings|System Preferences|Xcode|\biOS\b|[Ss]imulators?\b|OrbStack|Spotlight|Time Machine|Launchpad|iCloud|Keychain|App Store|Applications folder'
+foreign='menu bar|Menu bar|\bDock\b|Finder|macOS|\bMac\b|Macintosh|Full Disk Access|System Settings|System Preferences|Xcode|\biOS\b|[Ss]imulators?\b|OrbStack|Spotlight|Time Machine|Launchpad|iCloud|Keychain|App Store|Applications folder|Library/'
 if grep -rnP --include='*.qml' --include='*.cpp' --include='*.h' --include='*.js' \
-    "\"[^\"\\n]*(?:$foreign)[^\"\\n]*\"" "$here/src/app" "$here/src/services" "$here/src/kit" \
+    "\"[^\"\\n]*(?:$foreign)[^\"\\n]*\"" "$here/src" \
     | grep -vP '^[^:]+:\d+:\s*(//|\*)'; then
   echo "User texts above name things of another platform; use the Linux desktop's words." >&2
   exit 1

@@ -40,34 +40,27 @@ const std::vector<CleanupTarget>& cleanups() {
     using Delete = CleanupTarget::DeleteContents;
     // A function-local static: built once, thread-safe initialisation.
     static const std::vector<CleanupTarget> catalogue{
-        entry("deriveddata", "Xcode build data", "Xcode rebuilds it", "hammer", "Library/Developer/Xcode/DerivedData",
-              Delete{}),
-        entry("simulators", "Unavailable simulators", "For runtimes you no longer have", "ipad.and.iphone",
-              "Library/Developer/CoreSimulator/Devices", run("xcrun", {"simctl", "delete", "unavailable"})),
-        entry("devicesupport", "iOS device support", "Comes back when you connect a device", "iphone",
-              "Library/Developer/Xcode/iOS DeviceSupport", Delete{}),
         entry("npm", "npm cache", "Downloaded again on demand", "shippingbox", ".npm/_cacache",
               run("npm", {"cache", "clean", "--force"})),
-        entry("pnpm", "pnpm store", "Removes packages no project uses", "shippingbox", "Library/pnpm/store",
+        entry("pnpm", "pnpm store", "Removes packages no project uses", "shippingbox", ".local/share/pnpm/store",
               run("pnpm", {"store", "prune"})),
-        // Yarn's Linux cache is "yarn" in the cache home, not the other platform's "Yarn".
-        entry("yarn", "Yarn cache", "Downloaded again on demand", "shippingbox", "Library/Caches/yarn",
+        entry("yarn", "Yarn cache", "Downloaded again on demand", "shippingbox", ".cache/yarn",
               run("yarn", {"cache", "clean"})),
         entry("bun", "Bun cache", "Downloaded again on demand", "shippingbox", ".bun/install/cache",
               run("bun", {"pm", "cache", "rm"})),
         entry("uv", "uv cache", "Downloaded again on demand", "shippingbox", ".cache/uv", run("uv", {"cache", "clean"})),
-        entry("pip", "pip cache", "Downloaded again on demand", "shippingbox", "Library/Caches/pip",
+        entry("pip", "pip cache", "Downloaded again on demand", "shippingbox", ".cache/pip",
               run("pip3", {"cache", "purge"})),
-        entry("homebrew", "Homebrew downloads", "Old versions and downloads", "mug", "Library/Caches/Homebrew",
+        entry("homebrew", "Homebrew downloads", "Old versions and downloads", "mug", ".cache/Homebrew",
               run("brew", {"cleanup", "--prune=all"})),
-        entry("go", "Go build cache", "Rebuilt on the next build", "shippingbox", "Library/Caches/go-build",
+        entry("go", "Go build cache", "Rebuilt on the next build", "shippingbox", ".cache/go-build",
               run("go", {"clean", "-cache"})),
         entry("gradle", "Gradle caches", "Downloaded again on the next build", "shippingbox", ".gradle/caches",
               Delete{}),
         entry("cargo", "Cargo download cache", "Downloaded again on demand", "shippingbox", ".cargo/registry/cache",
               Delete{}),
         entry("playwright", "Playwright browsers", "Reinstall with npx playwright install", "safari",
-              "Library/Caches/ms-playwright", Delete{}),
+              ".cache/ms-playwright", Delete{}),
     };
     return catalogue;
 }

@@ -30,7 +30,7 @@ struct CleanupTarget {
     std::string title;
     std::string advice;  // shown when there is no command
     std::string symbol;
-    std::string path;    // relative to the home folder, in the catalogue's own (unmapped) form
+    std::string path;    // relative to the home folder, in its freedesktop place
     Action action;
 
     // The tool and its arguments joined with single spaces; nothing for DeleteContents.
@@ -44,7 +44,7 @@ namespace DevTools {
 // A catalogue entry present in a snapshot, identified by target.id.
 struct FoundCleanup {
     CleanupTarget target;
-    std::string path;  // absolute folder in the snapshot's own form
+    std::string path;  // absolute folder
     int64_t size = 0;
 
     const std::string& id() const { return target.id; }
@@ -55,7 +55,7 @@ struct FoundCleanup {
 struct HuggingFaceItem {
     std::string repo;  // "owner/name" for a hub repository, else the folder name ("hub/" + name inside hub)
     std::string kind;  // "Model", "Dataset", "Space" or "Cache folder"
-    std::string path;  // absolute folder in the snapshot's own form
+    std::string path;  // absolute folder
     int64_t size = 0;
 
     const std::string& id() const { return path; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/home_place.h"
 #include "core/paths.h"
 
 namespace marrowfen {
@@ -29,7 +30,7 @@ std::optional<Info> readInfo(const std::string& folder) {
 }
 
 std::string folder(const Snapshot& snapshot, std::string_view home) {
-    return snapshot.resolve(Paths::join(home, relativePath));
+    return detail::homePlace(snapshot, home, relativePath);
 }
 
 std::vector<DeviceBackup> find(const Snapshot& snapshot, std::string_view home) {

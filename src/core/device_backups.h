@@ -29,9 +29,8 @@ struct DeviceBackup {
 
 namespace DeviceBackups {
 
-// The backups' folder relative to the home folder. It has no Linux counterpart and is not
-// mapped through the location table: it simply finds nothing on most systems.
-inline constexpr std::string_view relativePath = "Library/Application Support/MobileSync/Backup";
+// The backups' folder relative to the home folder, in the user's data folder.
+inline constexpr std::string_view relativePath = ".local/share/MobileSync/Backup";
 
 // The backups' folder in the snapshot's own form: the one place both find() and the
 // suggestions' backups row look at.
@@ -46,7 +45,7 @@ using InfoReader = std::function<std::optional<Info>(const std::string& folder)>
 std::optional<Info> readInfo(const std::string& folder);
 
 // Every folder below the backups' folder that is a node of the snapshot, largest first
-// (stable). `home` is the home folder without the data-volume prefix. Reads Info.plist
+// (stable). Reads Info.plist
 // through `readInfo` only; safe on any thread.
 std::vector<DeviceBackup> find(const Snapshot& snapshot, std::string_view home);
 std::vector<DeviceBackup> find(const Snapshot& snapshot, std::string_view home, const InfoReader& readInfo);

@@ -9,10 +9,10 @@
 
 namespace marrowfen::detail {
 
-// A home-relative place of the catalogues ("Library/Caches/pip") as a path in the snapshot's
-// own form: mapped through the platform's one location table, joined to `home`, resolved.
+// A home-relative place of the catalogues (".cache/pip") as a path in the snapshot: where this
+// user keeps it (XDG_DATA_HOME, XDG_CACHE_HOME), joined to `home`.
 inline std::string homePlace(const Snapshot& in, std::string_view home, std::string_view relative) {
-    return in.resolve(Paths::join(home, Platform::mapHomeRelative(relative, home)));
+    return in.resolve(Paths::join(home, Platform::xdgPlace(relative, home)));
 }
 
 }  // namespace marrowfen::detail

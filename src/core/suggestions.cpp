@@ -15,28 +15,19 @@ namespace {
 
 struct KnownFolder {
     std::string_view id, title, advice, symbol, path;
+    bool asWritten = false;  // the folder of that name, wherever XDG_CACHE_HOME points
 };
 
-// Home-relative paths in the catalogue's own form; the platform table maps them.
-constexpr std::array<KnownFolder, 18> known{{
-    {"trash", "Trash", "Takes space until emptied", "trash", ".Trash"},
+// Home-relative paths in their freedesktop places, following XDG_DATA_HOME and XDG_CACHE_HOME.
+constexpr std::array<KnownFolder, 11> known{{
+    {"trash", "Trash", "Takes space until emptied", "trash", ".local/share/Trash"},
     {"downloads", "Downloads", "Installers and archives pile up here", "arrow.down.circle", "Downloads"},
-    {"caches", "App caches", "Apps rebuild what they need", "shippingbox", "Library/Caches"},
-    {"deriveddata", "Xcode build data", "Safe to delete, Xcode rebuilds it", "hammer",
-     "Library/Developer/Xcode/DerivedData"},
-    {"archives", "Xcode archives", "Old app builds", "archivebox", "Library/Developer/Xcode/Archives"},
-    {"devicesupport", "iOS device support", "Comes back when you connect a device", "iphone",
-     "Library/Developer/Xcode/iOS DeviceSupport"},
-    {"simulators", "Simulators", "Old simulators and their data", "ipad.and.iphone", "Library/Developer/CoreSimulator"},
-    {"docker", "Docker", "Images, containers and volumes", "cube", "Library/Containers/com.docker.docker"},
-    {"orbstack", "OrbStack", "Images, containers and machines", "cube",
-     "Library/Group Containers/HUAQ24HBR6.dev.orbstack"},
+    {"caches", "App caches", "Apps rebuild what they need", "shippingbox", ".cache"},
     {"backups", "iPhone & iPad backups", "Manage in your file manager under your device",
      "externaldrive.badge.timemachine", DeviceBackups::relativePath},
-    {"messages", "Messages attachments", "Photos and files from chats", "message", "Library/Messages/Attachments"},
-    {"devcache", "Developer caches", "Package and model caches in ~/.cache", "shippingbox", ".cache"},
+    {"devcache", "Developer caches", "Package and model caches in ~/.cache", "shippingbox", ".cache", true},
     {"npm", "npm cache", "Packages, downloaded again on demand", "shippingbox", ".npm"},
-    {"pnpm", "pnpm store", "Shared package store", "shippingbox", "Library/pnpm"},
+    {"pnpm", "pnpm store", "Shared package store", "shippingbox", ".local/share/pnpm"},
     {"gradle", "Gradle caches", "Downloaded again on the next build", "shippingbox", ".gradle/caches"},
     {"maven", "Maven repository", "Downloaded again on the next build", "shippingbox", ".m2/repository"},
     {"cargo", "Cargo registry", "Crates, downloaded again on demand", "shippingbox", ".cargo/registry"},
@@ -85,7 +76,7 @@ namespace Suggestions {
 int64_t TrashInfo::hiddenSize() const { return sumSizes(hiddenItems); }
 
 std::optional<TrashInfo> trash(const Snapshot& in, std::string_view home) {
-    const std::string path = detail::homePlace(in, home, ".Trash");
+    const std::string path = detail::homePlace(in, home, ".local/share/Trash");
     const Node* folder = in.node(path);
     if (!folder) return std::nullopt;
     TrashInfo info{path, folder->size, {}};
@@ -104,11 +95,9 @@ std::vector<Suggestion> find(const Snapshot& in, std::string_view home, int64_t 
     std::vector<Suggestion> list;
     std::unordered_set<std::string> offered;
     for (const KnownFolder& row : known) {
-        // The backups have no Linux place: the row looks where the device-backup finder does.
-        std::string path = row.path == DeviceBackups::relativePath ? DeviceBackups::folder(in, home)
-                                                                   : detail::homePlace(in, home, row.path);
-        // Two rows can land on one folder after mapping ("Library/Caches" and ".cache"): the
-        // earlier row keeps it.
+        std::string path = row.asWritten ? in.resolve(Paths::join(home, row.path)) : detail::homePlace(in, home, row.path);
+        // Two rows can land on one folder (the app caches and the developer caches, both
+        // ".cache"): the earlier row keeps it.
         if (!offered.insert(path).second) continue;
         const Node* node = in.node(path);
         if (!node) continue;

@@ -45,14 +45,10 @@ std::string xdgAbsolute(const char* variable, std::string_view fallback, std::st
 
 }  // namespace
 
-std::string mapHomeRelative(std::string_view relative, std::string_view home) {
-    const std::string data = xdgRelative("XDG_DATA_HOME", ".local/share", home);
-    const std::string cache = xdgRelative("XDG_CACHE_HOME", ".cache", home);
+std::string xdgPlace(std::string_view relative, std::string_view home) {
     const std::vector<std::pair<std::string_view, std::string>> table = {
-        {".Trash", data + "/Trash"},
-        {"Library/Caches", cache},
-        {"Library/Application Support", data},
-        {"Library/pnpm", data + "/pnpm"},
+        {".local/share", xdgRelative("XDG_DATA_HOME", ".local/share", home)},
+        {".cache", xdgRelative("XDG_CACHE_HOME", ".cache", home)},
     };
     for (const auto& [from, to] : table) {
         if (startsAtBoundary(relative, from)) return to + std::string(relative.substr(from.size()));

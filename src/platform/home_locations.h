@@ -5,10 +5,10 @@
 
 namespace marrowfen::Platform {
 
-// Maps a home-relative place of the other platform (".Trash", "Library/Caches/pip") to its
-// freedesktop counterpart (".local/share/Trash", ".cache/pip"). Places with no counterpart
-// come back unchanged. XDG_DATA_HOME and XDG_CACHE_HOME count when they point inside `home`.
-std::string mapHomeRelative(std::string_view relative, std::string_view home);
+// A home-relative place in its freedesktop form (".local/share/Trash", ".cache/pip") where
+// this user keeps it: below ".local/share" and ".cache", XDG_DATA_HOME and XDG_CACHE_HOME
+// take the defaults' place when they point inside `home`. Other places come back unchanged.
+std::string xdgPlace(std::string_view relative, std::string_view home);
 
 // $XDG_DATA_HOME or ~/.local/share; $XDG_CONFIG_HOME or ~/.config; $XDG_CACHE_HOME or ~/.cache.
 std::string dataHome(std::string_view home);

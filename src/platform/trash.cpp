@@ -100,7 +100,7 @@ Trash::Trash(std::string folder, std::string trusted) : folder_(std::move(folder
 Trash Trash::forHome(std::string_view home) {
     // The same folder the location table gives everywhere else (emptying, measuring, the
     // guard), so a move and an emptying never disagree about where the Trash is.
-    return Trash(joinPath(home, mapHomeRelative(".Trash", home)), std::string(home));
+    return Trash(joinPath(home, xdgPlace(".local/share/Trash", home)), std::string(home));
 }
 
 std::string Trash::filesFolder() const { return folder_ + "/files"; }

@@ -37,25 +37,23 @@ TEST(DevToolsCatalogue, EntriesInOrder) {
         ids.push_back(target.id);
         commands += target.commandLine().has_value();
     }
-    const std::vector<std::string> expected = {"deriveddata", "simulators", "devicesupport", "npm", "pnpm",
-                                               "yarn", "bun", "uv", "pip", "homebrew", "go", "gradle", "cargo",
-                                               "playwright"};
+    const std::vector<std::string> expected = {"npm", "pnpm", "yarn", "bun", "uv", "pip", "homebrew", "go",
+                                               "gradle", "cargo", "playwright"};
     EXPECT_EQ(ids, expected);
-    EXPECT_EQ(commands, 9);
+    EXPECT_EQ(commands, 8);
     EXPECT_EQ(&catalogue, &DevTools::cleanups());  // built once
 
     const auto byId = [&](const std::string& id) {
         return *std::find_if(catalogue.begin(), catalogue.end(), [&](const CleanupTarget& t) { return t.id == id; });
     };
-    EXPECT_EQ(byId("simulators").commandLine(), "xcrun simctl delete unavailable");
     EXPECT_EQ(byId("homebrew").commandLine(), "brew cleanup --prune=all");
     EXPECT_EQ(byId("pip").commandLine(), "pip3 cache purge");
-    EXPECT_EQ(byId("deriveddata").commandLine(), std::nullopt);
+    EXPECT_EQ(byId("gradle").commandLine(), std::nullopt);
     EXPECT_EQ(byId("pip").action,
               (CleanupTarget::Action{CleanupTarget::Command{"pip3", {"cache", "purge"}}}));
     EXPECT_EQ(byId("playwright"),
               (CleanupTarget{"playwright", "Playwright browsers", "Reinstall with npx playwright install", "safari",
-                             "Library/Caches/ms-playwright", CleanupTarget::DeleteContents{}}));
+                             ".cache/ms-playwright", CleanupTarget::DeleteContents{}}));
 }
 
 namespace {
@@ -70,7 +68,7 @@ Node devHome(std::string root) {
         sized(".gradle", {dir("caches", 400 * MB)}),
         sized(".cargo", {sized("registry", {dir("cache", 80 * MB), dir("index", 90 * MB)})}),
         sized(".bun", {sized("install", {dir("cache", 55 * MB)})}),
-        sized("Library", {sized("Caches", {dir("pip", 900 * MB)})}),  // the other platform's place: not ours
+        sized("Library", {sized("Caches", {dir("pip", 900 * MB)})}),  // not a Linux place: never found
     });
 }
 

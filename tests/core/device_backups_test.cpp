@@ -45,7 +45,7 @@ Snapshot snapshotWith(const std::string& root, const std::string& home, std::vec
         if (slash > start) parts.push_back(rest.substr(start, slash - start));
         start = slash + 1;
     }
-    for (const char* p : {"Library", "Application Support", "MobileSync", "Backup"}) parts.emplace_back(p);
+    for (const char* p : {".local", "share", "MobileSync", "Backup"}) parts.emplace_back(p);
     int64_t total = 0;
     for (const Node& b : backups) total += b.size;
     Node current = folder(parts.back(), total, std::move(backups));
@@ -155,7 +155,7 @@ TEST(DeviceBackups, FindsOnlyFolderNodesLargestFirstStable) {
     for (const auto& b : backups) names.push_back(Paths::lastComponent(b.path));
     EXPECT_EQ(names, (std::vector<std::string>{"big", "first", "second", "small"}));
     EXPECT_EQ(asked.size(), 4u);
-    EXPECT_EQ(backups[0].path, "/home/me/Library/Application Support/MobileSync/Backup/big");
+    EXPECT_EQ(backups[0].path, "/home/me/.local/share/MobileSync/Backup/big");
 }
 
 TEST(DeviceBackups, EmptyWithoutTheBackupFolderOrItsSubfolders) {

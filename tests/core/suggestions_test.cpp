@@ -214,21 +214,9 @@ TEST_F(SuggestionsTest, CatalogueRowsInTableOrder) {
         {".local/share/Trash", {"trash", "Trash", "Takes space until emptied", "trash", {}}},
         {"Downloads", {"downloads", "Downloads", "Installers and archives pile up here", "arrow.down.circle", {}}},
         {".xdgcache", {"caches", "App caches", "Apps rebuild what they need", "shippingbox", {}}},
-        {"Library/Developer/Xcode/DerivedData",
-         {"deriveddata", "Xcode build data", "Safe to delete, Xcode rebuilds it", "hammer", {}}},
-        {"Library/Developer/Xcode/Archives", {"archives", "Xcode archives", "Old app builds", "archivebox", {}}},
-        {"Library/Developer/Xcode/iOS DeviceSupport",
-         {"devicesupport", "iOS device support", "Comes back when you connect a device", "iphone", {}}},
-        {"Library/Developer/CoreSimulator",
-         {"simulators", "Simulators", "Old simulators and their data", "ipad.and.iphone", {}}},
-        {"Library/Containers/com.docker.docker", {"docker", "Docker", "Images, containers and volumes", "cube", {}}},
-        {"Library/Group Containers/HUAQ24HBR6.dev.orbstack",
-         {"orbstack", "OrbStack", "Images, containers and machines", "cube", {}}},
-        {"Library/Application Support/MobileSync/Backup",
+        {".local/share/MobileSync/Backup",
          {"backups", "iPhone & iPad backups", "Manage in your file manager under your device",
           "externaldrive.badge.timemachine", {}}},
-        {"Library/Messages/Attachments",
-         {"messages", "Messages attachments", "Photos and files from chats", "message", {}}},
         {".cache", {"devcache", "Developer caches", "Package and model caches in ~/.cache", "shippingbox", {}}},
         {".npm", {"npm", "npm cache", "Packages, downloaded again on demand", "shippingbox", {}}},
         {".local/share/pnpm", {"pnpm", "pnpm store", "Shared package store", "shippingbox", {}}},
@@ -252,8 +240,7 @@ TEST_F(SuggestionsTest, CatalogueRowsInTableOrder) {
 // The backups row and the device-backup finder look at one folder, whatever the data home.
 TEST_F(SuggestionsTest, BackupsRowAndTheBackupFinderAgree) {
     testing::XdgGuard::set("XDG_DATA_HOME", "/home/me/.data");
-    for (const char* place : {"Library/Application Support/MobileSync/Backup", ".data/MobileSync/Backup",
-                              ".local/share/MobileSync/Backup"}) {
+    for (const char* place : {".data/MobileSync/Backup", ".local/share/MobileSync/Backup"}) {
         SCOPED_TRACE(place);
         Node home = dir("/home/me", 0);
         testing::nodes::addFolder(home, std::string(place) + "/00008110", 3000 * MB);
@@ -267,7 +254,8 @@ TEST_F(SuggestionsTest, BackupsRowAndTheBackupFinderAgree) {
         if (!backups.empty()) {
             EXPECT_EQ(rows[0] + "/00008110", backups[0].path);
         }
-        EXPECT_EQ(backups.empty(), std::string_view(place) != DeviceBackups::relativePath);
+        // XDG_DATA_HOME moved the data folder: the default place holds no backups.
+        EXPECT_EQ(backups.empty(), std::string_view(place) != ".data/MobileSync/Backup");
     }
 }
 

@@ -70,8 +70,8 @@ private slots:
 
     void deleteBackup() {
         Rig rig;
-        const std::string backup = rig.home("Library/Application Support/MobileSync/Backup/00008110");
-        rig.h.tree.file("home/Library/Application Support/MobileSync/Backup/00008110/Manifest.db", 4096);
+        const std::string backup = rig.home(".local/share/MobileSync/Backup/00008110");
+        rig.h.tree.file("home/.local/share/MobileSync/Backup/00008110/Manifest.db", 4096);
         DeviceBackup record;
         record.path = backup;
         record.name = "Ann's phone";
@@ -87,7 +87,7 @@ private slots:
         rig.finishRun();
         QCOMPARE(marrowfen::testing::message(rig.model).value_or("-"), "Deleted the backup of Ann's phone.");
         QVERIFY(!fs::exists(backup));
-        QVERIFY(fs::exists(rig.home("Library/Application Support/MobileSync/Backup")));
+        QVERIFY(fs::exists(rig.home(".local/share/MobileSync/Backup")));
     }
 
     void deleteItemAndRefusals_data() {

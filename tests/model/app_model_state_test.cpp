@@ -256,8 +256,8 @@ private slots:
         ::testing::XdgGuard xdg;
         {
             ModelHarness h(std::string("/home/a"));
-            QCOMPARE(h.model->homePath(".Trash"), QString("/home/a/.local/share/Trash"));
-            QCOMPARE(h.model->homePath("Library/Caches/pip"), QString("/home/a/.cache/pip"));
+            QCOMPARE(h.model->homePath(".local/share/Trash"), QString("/home/a/.local/share/Trash"));
+            QCOMPARE(h.model->homePath(".cache/pip"), QString("/home/a/.cache/pip"));
             QCOMPARE(h.model->homePath("Downloads"), QString("/home/a/Downloads"));
             // A whole-disk snapshot of "/" names every home path as it is.
             marrowfen::testing::install(*h.model, marrowfen::testing::snapshotOf(marrowfen::testing::folder("/", {})));
@@ -270,7 +270,11 @@ private slots:
         {
             ModelHarness h(std::string("/home/a"));
             ::testing::XdgGuard::set("XDG_DATA_HOME", "/home/a/data");
-            QCOMPARE(h.model->homePath(".Trash"), QString("/home/a/data/Trash"));
+            QCOMPARE(h.model->homePath(".local/share/Trash"), QString("/home/a/data/Trash"));
+            ::testing::XdgGuard::set("XDG_CACHE_HOME", "/home/a/cache");
+            QCOMPARE(h.model->homePath(".cache/pip"), QString("/home/a/cache/pip"));
+            ::testing::XdgGuard::set("XDG_CACHE_HOME", "/elsewhere/cache");  // outside the home: the default
+            QCOMPARE(h.model->homePath(".cache/pip"), QString("/home/a/.cache/pip"));
         }
     }
 
@@ -307,9 +311,7 @@ private slots:
     }
 
     void containerDiskImages() {
-        QCOMPARE(CleanupRunner::containerDiskImages().size(), size_t(2));
-        QCOMPARE(CleanupRunner::containerDiskImages()[0], std::string("Library/Group Containers/HUAQ24HBR6.dev.orbstack/data"));
-        QCOMPARE(CleanupRunner::containerDiskImages()[1], std::string("Library/Containers/com.docker.docker/Data/vms"));
+        QCOMPARE(CleanupRunner::containerDiskImages(), std::vector<std::string>{".docker/desktop/vms"});
     }
 
     void tabsAndLevels() {

@@ -72,8 +72,7 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 const std::vector<std::string>& CleanupRunner::containerDiskImages() {
     static const std::vector<std::string> folders = {
-        "Library/Group Containers/HUAQ24HBR6.dev.orbstack/data",
-        "Library/Containers/com.docker.docker/Data/vms",
+        ".docker/desktop/vms",  // Docker Desktop's virtual machine disk
     };
     return folders;
 }
@@ -133,7 +132,7 @@ bool CleanupRunner::offersRemoval(const QString& path) const {
 }
 
 std::string CleanupRunner::trashFolder() const {
-    return history_->homePath(Platform::mapHomeRelative(".Trash", services_.homeFolder()));
+    return history_->homePath(".local/share/Trash");
 }
 
 // ---------------------------------------------------------------- the runner

@@ -82,7 +82,7 @@ QStringList Shell::buildSearchPath(const QString& home, const QString& pathsFile
         home + "/.cargo/bin",
         home + "/.bun/bin",
         home + "/.volta/bin",
-        home + "/" + QString::fromStdString(Platform::mapHomeRelative("Library/pnpm", home.toStdString())),
+        home + "/" + QString::fromStdString(Platform::xdgPlace(".local/share/pnpm", home.toStdString())),
         home + "/go/bin",
         QStringLiteral("/usr/local/go/bin"),
         home + "/.asdf/shims",

@@ -145,9 +145,7 @@ std::string SnapshotHistory::homePath(const std::string& relative) const {
     const std::string home = services_.homeFolder();
     std::string joined = home;
     if (joined.empty() || joined.back() != '/') joined += '/';
-    // The other platform's home places (".Trash", "Library/Caches", ...) land on their
-    // freedesktop counterparts; places without one stay as they are.
-    joined += Platform::mapHomeRelative(relative, home);
+    joined += Platform::xdgPlace(relative, home);
     if (snapshot_) return snapshot_->resolve(joined);
     return joined;
 }

@@ -112,9 +112,8 @@ public:
     static std::optional<SnapshotStore::Entry> defaultBaseline(const std::vector<SnapshotStore::Entry>& history);
 
     // A home-relative path ("Downloads", no leading slash) as an absolute path in the shown
-    // snapshot's namespace; the plain joined path when no snapshot is shown. Places of the
-    // location table map to their freedesktop counterparts first (".Trash" is
-    // ".local/share/Trash").
+    // snapshot's namespace; the plain joined path when no snapshot is shown. Places below
+    // ".local/share" and ".cache" follow XDG_DATA_HOME and XDG_CACHE_HOME inside the home.
     std::string homePath(const std::string& relative) const;
 
     // Shows a snapshot a scan just made: publishes it, reads the history again, keeps the

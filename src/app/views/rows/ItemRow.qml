@@ -56,7 +56,7 @@ Item {
     // The context menu: null until it is first opened (see openMenu).
     readonly property alias menu: made.menu
     readonly property var look: ItemRowRules.look(pointerInside || keyboardInside, showsHoverState, isBusy, showsChevron)
-    readonly property bool insideTrash: canTrash && ItemRowRules.insideTrash(path, model.homePath(".Trash"))
+    readonly property bool insideTrash: canTrash && ItemRowRules.insideTrash(path, model.homePath(".local/share/Trash"))
     // Offered only where the removal can succeed.
     readonly property bool offersRemoval: canTrash && model.cleanups.offersRemoval(path)
 
