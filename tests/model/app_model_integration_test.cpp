@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "model_harness.h"
-#include "platform/desktop/notifications.h"
+#include "app/model/notifier.h"
 #include "stand_in_tools.h"
 #include "support/xdg_guard.h"
 

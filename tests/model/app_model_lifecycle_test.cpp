@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "model_harness.h"
-#include "platform/desktop/notifications.h"
+#include "app/model/notifier.h"
 #include "support/xdg_guard.h"
 
 using namespace marrowfen;

@@ -4,13 +4,15 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+#include <QMap>
+#include <QStringList>
 #include <QTimer>
 
 #include <limits>
 #include <vector>
 
 #include "model_harness.h"
-#include "platform/desktop/notifications.h"
+#include "app/model/notifier.h"
 
 using namespace marrowfen;
 using marrowfen::testing::file;
@@ -24,15 +26,29 @@ namespace {
 constexpr int64_t GB = 1'000'000'000;
 constexpr double hour = 3600;
 
-// Records what the model posts and answers permission questions as told.
-class FakeNotifier final : public Desktop::Notifier {
+// Records what the model posts and answers permission questions as told; keeps what is on
+// screen as a notification server would, a tagged post replacing the one before it.
+class FakeNotifier final : public Notifier {
 public:
-    QList<Content> posted;
+    QList<NotificationContent> posted;
+    QStringList tags;                          // the tag of each post
+    QMap<QString, NotificationContent> up;     // on screen, by tag
+    int withdrawals = 0;
     bool allowed = true;
     int permissionRequests = 0;
     int statusQueries = 0;
 
-    void post(const Content& content) override { posted.append(content); }
+    void post(const NotificationContent& content, const QString& tag) override {
+        posted.append(content);
+        tags.append(tag);
+        if (!tag.isEmpty()) up.insert(tag, content);
+    }
+    void withdraw(const QString& tag) override {
+        ++withdrawals;
+        up.remove(tag);
+    }
+    // The title of the low-space warning on screen; empty for none.
+    QString warningUp() const { return up.value(QLatin1String(SpaceWatch::warningTag)).title; }
     void requestPermission(QObject* context, std::function<void()> done) override {
         ++permissionRequests;
         QTimer::singleShot(0, context, std::move(done));
@@ -118,6 +134,64 @@ private slots:
             }
             ++index;
         }
+    }
+
+    // A warning takes the place of the one before (never two up at once) and goes as soon as
+    // its level no longer holds: the almost-full one above half the threshold, the low one above
+    // the threshold. The threshold is 20 GB.
+    void theWarningOnScreenFollowsTheLevel_data() {
+        QTest::addColumn<std::vector<Step>>("steps");  // `posted` here: what is up after the step
+        QTest::addRow("low, then ok: withdrawn")
+            << std::vector<Step>{{0, 19 * GB, low}, {60, 15 * GB, low}, {60, 20 * GB, ""}};
+        QTest::addRow("critical, then low: withdrawn, no low one within twelve hours")
+            << std::vector<Step>{{0, 9 * GB, critical}, {60, 10 * GB - 1, critical}, {60, 10 * GB, ""},
+                                 {60, 19 * GB, ""}};
+        QTest::addRow("critical, then ok: withdrawn")
+            << std::vector<Step>{{0, 9 * GB, critical}, {60, 30 * GB, ""}};
+        QTest::addRow("low, then critical: replaced")
+            << std::vector<Step>{{0, 19 * GB, low}, {hour, 9 * GB, critical}, {60, 25 * GB, ""}};
+        QTest::addRow("low again after twelve hours: replaced, not stacked")
+            << std::vector<Step>{{0, 19 * GB, low}, {43'200, 19 * GB, low}, {60, 21 * GB, ""}};
+    }
+
+    void theWarningOnScreenFollowsTheLevel() {
+        QFETCH(std::vector<Step>, steps);
+        WarningHarness w;
+        int index = 0;
+        for (const Step& step : steps) {
+            w.h.clock->advance(step.after);
+            w.read(step.free);
+            QVERIFY2(w.notifier->warningUp() == step.posted,
+                     qPrintable(QStringLiteral("step %1: up \"%2\"").arg(index).arg(w.notifier->warningUp())));
+            ++index;
+        }
+        // Every warning went under the one tag; a withdrawal is asked once per warning shown.
+        for (const QString& tag : std::as_const(w.notifier->tags)) QCOMPARE(tag, QString(SpaceWatch::warningTag));
+        QCOMPARE(w.notifier->withdrawals, 1);
+    }
+
+    // The threshold moving below the free space is a recovery too, heard by the model itself;
+    // and a program that quits takes its warning with it.
+    void aLowerThresholdAndQuittingWithdrawTheWarning() {
+        WarningHarness w;
+        w.read(19 * GB);
+        QCOMPARE(w.notifier->warningUp(), low);
+        w.model().prefs()->setWarningThresholdGB(10);
+        settle();  // nobody calls preferencesChanged: the model's own observation does
+        QCOMPARE(w.notifier->warningUp(), QString());
+
+        w.read(4 * GB);  // below half the new threshold
+        QCOMPARE(w.notifier->warningUp(), critical);
+        const int withdrawals = w.notifier->withdrawals;
+        w.h.model.reset();
+        QCOMPARE(w.notifier->warningUp(), QString());
+        QCOMPARE(w.notifier->withdrawals, withdrawals + 1);
+
+        // Nothing up at quitting: nothing asked.
+        WarningHarness quiet;
+        quiet.read(25 * GB);
+        quiet.h.model.reset();
+        QCOMPARE(quiet.notifier->withdrawals, 0);
     }
 
     void marginForgetsOnlyAboveIt() {

@@ -13,7 +13,7 @@
 #include "app/model/cleanup_works.h"
 #include "app/model/developer_tools.h"
 #include "core/paths.h"
-#include "platform/desktop/notifications.h"
+#include "app/model/notifier.h"
 #include "model/stand_in_tools.h"
 #include "support/fake_clock.h"
 #include "support/temp_tree.h"
@@ -48,10 +48,11 @@ inline void settle() {
 }
 
 // A notifier that posts nowhere, counts permission requests and answers "allowed".
-class CountingNotifier final : public Desktop::Notifier {
+class CountingNotifier final : public Notifier {
 public:
     int permissionRequests = 0;
-    void post(const Content&) override {}
+    void post(const NotificationContent&, const QString&) override {}
+    void withdraw(const QString&) override {}
     void requestPermission(QObject* context, std::function<void()> done) override {
         ++permissionRequests;
         QMetaObject::invokeMethod(context, std::move(done), Qt::QueuedConnection);

@@ -2,7 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "model/fake_notification_server.h"
+#include "support/fake_notification_server.h"
 #include "platform/desktop/notifications.h"
 #include "services/update_service.h"
 #include "services_harness.h"

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "app/model/preference_observer.h"
+
 namespace marrowfen {
 namespace {
 
@@ -37,6 +39,7 @@ AppModel::AppModel(SnapshotStore store, ModelServices services, QObject* parent)
     });
     connect(snapshots_, &SnapshotHistory::problem, cleanups_, [this](const QString& line) { cleanups_->setMessage(line); });
     connect(scanning_, &ScanPipeline::problem, cleanups_, [this](const QString& line) { cleanups_->setMessage(line); });
+    preferenceWatch_ = std::make_unique<PreferenceObserver>(prefs_.get(), [this] { preferencesChanged(); });
 }
 
 // The children go before the services they hold references to.

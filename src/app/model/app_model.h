@@ -20,6 +20,8 @@
 
 namespace marrowfen {
 
+class PreferenceObserver;
+
 // The one application model the shell creates: it owns one object per concern, wires them
 // and runs the lifecycle hooks (launch, panel shown, settings changed, first start). Every
 // object lives on the main thread and is used there only; work that runs elsewhere hands its
@@ -76,7 +78,8 @@ public:
     // was just granted), re-measures the Trash, reads the volume, refreshes the notification
     // status.
     Q_INVOKABLE void panelWillShow();
-    // After any change of the observed preferences.
+    // After any change of the observed preferences; the model runs it by itself once per
+    // event-loop turn in which any of them changed.
     Q_INVOKABLE void preferencesChanged();
     // The welcome page's first start.
     Q_INVOKABLE void begin();
@@ -104,6 +107,7 @@ private:
     CleanupRunner* cleanups_;
     std::unique_ptr<Timer> volumeTimer_;
     DelayedCalls delayed_;
+    std::unique_ptr<PreferenceObserver> preferenceWatch_;
 };
 
 }  // namespace marrowfen

@@ -1,9 +1,6 @@
 #include "app/model/model_services.h"
 
-#include "app/model/bundle_info.h"
-
 #include "platform/change_journal.h"
-#include "platform/desktop/notifications.h"
 #include "platform/home_locations.h"
 
 namespace marrowfen {
@@ -18,10 +15,6 @@ ModelServices ModelServices::standard() {
     services.makePreferences = [] { return std::make_unique<Preferences>(); };
     services.makeDeveloperTools = [] { return std::make_unique<DeveloperTools>(); };
     services.toolRunner = ToolRunner::shell();
-    // Without an identity to post under, nothing is posted or asked.
-    // The installed icon and the desktop file are both named after the identifier.
-    if (const std::string id = BundleInfo::identifier(); !id.empty())
-        services.notifier = std::make_shared<Desktop::DBusNotifier>(QStringLiteral("Marrowfen"), QString::fromStdString(id));
     // The process-wide journal lives as long as the program; the pointer does not own it.
     services.changeHistory = std::shared_ptr<ChangeHistory>(&ChangeJournal::shared(), [](ChangeHistory*) {});
     services.followScanRoot = [](const std::string& root) { ChangeJournal::shared().retarget(root); };

@@ -13,13 +13,11 @@
 namespace marrowfen {
 
 class ChangeHistory;
-namespace Desktop {
 class Notifier;
-}
 
 // Everything AppModel reaches outside itself, so tests can swap in fakes. standard() wires
-// the real system, including the session-bus notifier and the process-wide change journal,
-// so tests build theirs from nothing instead (tests/model/model_harness.h).
+// the real system, including the process-wide change journal, so tests build theirs from
+// nothing instead (tests/model/model_harness.h); the program adds the notifier its shell makes.
 struct ModelServices {
     std::shared_ptr<Clock> clock;
     // The start-up volume's figures for a path, or nothing when it cannot be read.
@@ -30,9 +28,9 @@ struct ModelServices {
     std::function<std::unique_ptr<DeveloperTools>()> makeDeveloperTools;
     // How clean-up works run outside tools.
     std::shared_ptr<ToolRunner> toolRunner;
-    // Where notifications go; null when the program has no identity to post under, and then
-    // nothing is posted or asked.
-    std::shared_ptr<Desktop::Notifier> notifier;
+    // Where notifications go, provided by the shell; null (as standard() leaves it) when the
+    // program has no identity to post under, and then nothing is posted or asked.
+    std::shared_ptr<Notifier> notifier;
     // The replayable change history incremental scans read; null: every scan reads everything.
     std::shared_ptr<ChangeHistory> changeHistory;
     // Points the change history at the folder scans now walk (may be called often). Optional.

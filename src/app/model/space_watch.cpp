@@ -4,10 +4,10 @@
 
 #include "app/model/list_models.h"
 #include "app/model/locale_format.h"
+#include "app/model/notifier.h"
 #include "app/model/preferences.h"
 #include "core/paths.h"
 #include "core/saturating.h"
-#include "platform/desktop/notifications.h"
 #include "platform/startup_disk.h"
 
 namespace marrowfen {
@@ -27,7 +27,12 @@ SpaceWatch::SpaceWatch(const ModelServices& services, const Preferences* prefs, 
     connect(this, &SpaceWatch::volumeChanged, this, &SpaceWatch::levelChanged);
     connect(prefs_, &Preferences::warningThresholdGBChanged, this, &SpaceWatch::levelChanged);
     if (services_.notifier)
-        connect(services_.notifier.get(), &Desktop::Notifier::clicked, this, &SpaceWatch::notificationClicked);
+        connect(services_.notifier.get(), &Notifier::clicked, this, &SpaceWatch::notificationClicked);
+}
+
+SpaceWatch::~SpaceWatch() {
+    // A warning left up would outlive the program that can say it no longer holds.
+    withdrawWarning();
 }
 
 int64_t SpaceWatch::thresholdBytes() const {
@@ -64,6 +69,11 @@ void SpaceWatch::evaluateWarning() {
     if (!reading_) return;
     const VolumeStatus reading = *reading_;
     const SpaceLevel current = level();
+    // The warning on screen goes as soon as what it said no longer holds: the almost-full one
+    // when the level is no longer critical, the low one when it is ok.
+    const bool stale = current == SpaceLevel::ok ||
+                       (shownWarning_ == SpaceLevel::critical && current != SpaceLevel::critical);
+    if (stale) withdrawWarning();
     const Date now = services_.clock->now();
     if (current == SpaceLevel::ok) {
         if (lastWarning_ && reading.free > detail::saturatingAdd(thresholdBytes(), hysteresis)) lastWarning_.reset();
@@ -89,7 +99,15 @@ void SpaceWatch::sendWarning(const VolumeStatus& volume, SpaceLevel level) {
     content.body = body;
     content.sound = true;
     content.critical = level == SpaceLevel::critical;
-    post(content);
+    // Each warning takes the place of the one before; they never stack up.
+    if (services_.notifier) services_.notifier->post(content, QLatin1String(warningTag));
+    shownWarning_ = level;
+}
+
+void SpaceWatch::withdrawWarning() {
+    if (!shownWarning_) return;
+    shownWarning_.reset();
+    if (services_.notifier) services_.notifier->withdraw(QLatin1String(warningTag));
 }
 
 void SpaceWatch::sendTestNotification() {
@@ -103,7 +121,7 @@ void SpaceWatch::sendTestNotification() {
 
 void SpaceWatch::post(const NotificationContent& content) {
     if (!services_.notifier) return;
-    services_.notifier->post({content.title, content.body, content.sound, content.critical});
+    services_.notifier->post(content);
 }
 
 void SpaceWatch::requestNotificationPermission() {

@@ -36,6 +36,11 @@ public:
     // `services` and `prefs` outlive this; `growth` gives the warning its "grew by" line.
     SpaceWatch(const ModelServices& services, const Preferences* prefs, const GrowthList* growth,
                QObject* parent = nullptr);
+    // Withdraws the low-space warning still on screen.
+    ~SpaceWatch() override;
+
+    // The notifier tag the low-space warnings share, so each replaces the one before.
+    static constexpr const char* warningTag = "low-space";
 
     const std::optional<VolumeStatus>& reading() const { return reading_; }
     bool hasVolume() const { return reading_.has_value(); }
@@ -46,6 +51,8 @@ public:
     int64_t thresholdBytes() const;
     bool notificationsAllowed() const { return notificationsAllowed_; }
     const std::optional<LastWarning>& lastWarning() const { return lastWarning_; }
+    // The level of the warning posted and not yet withdrawn.
+    const std::optional<SpaceLevel>& shownWarning() const { return shownWarning_; }
 
     // Reads the start-up volume. On success stores a changed reading (an identical one
     // notifies nobody), emits statusChange and evaluates warnings; an unreadable volume
@@ -72,6 +79,7 @@ private:
     void evaluateWarning();
     void sendWarning(const VolumeStatus& volume, SpaceLevel level);
     void post(const NotificationContent& content);
+    void withdrawWarning();
 
     const ModelServices& services_;
     const Preferences* prefs_;
@@ -79,6 +87,7 @@ private:
     std::optional<VolumeStatus> reading_;
     bool notificationsAllowed_ = true;
     std::optional<LastWarning> lastWarning_;
+    std::optional<SpaceLevel> shownWarning_;
 };
 
 }  // namespace marrowfen

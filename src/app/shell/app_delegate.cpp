@@ -9,7 +9,7 @@
 #include "app/model/space_watch.h"
 #include "app/shell/panel_placement.h"
 #include "app/shell/panel_rules.h"
-#include "app/shell/preference_observer.h"
+#include "app/model/preference_observer.h"
 #include "app/shell/presence_switch.h"
 #include "app/shell/shell_hosts.h"
 #include "app/shell/status_item_state.h"
@@ -80,7 +80,7 @@ void AppDelegate::trayAvailabilityChanged() {
 }
 
 void AppDelegate::preferencesPass() {
-    parts_.model->preferencesChanged();
+    // The model has run its own pass first: it watches the same settings and was connected first.
     applyPresence();
     updateStatusItem();
 }

@@ -10,6 +10,7 @@
 #include "app/model/app_model.h"
 #include "app/model/bundle_info.h"
 #include "app/model/preferences.h"
+#include "app/shell/desktop_notifier.h"
 #include "app/shell/shell_app.h"
 #include "app/shell/window_identity.h"
 #include "app/shell/signal_quit.h"
@@ -60,7 +61,9 @@ int main(int argc, char** argv) {
     // The services come first: the model takes the update service they provide when it is made.
     services::AppServices appServices(services::AppServices::Context::standard());
     appServices.provideUpdates();
-    AppModel model(SnapshotStore::standard());
+    ModelServices modelServices = ModelServices::standard();
+    modelServices.notifier = DesktopNotifier::standard();
+    AppModel model(SnapshotStore::standard(), std::move(modelServices));
     ShellApp shell(&model, &appServices);
     if (instance)
         QObject::connect(instance.get(), &Desktop::SingleInstance::reopenRequested, &shell, &ShellApp::reopen);

@@ -15,6 +15,8 @@ namespace {
 
 // Queries must not hang the model when a server is wedged.
 constexpr int kQueryTimeoutMs = 5000;
+// How long going away waits for the server to take our notifications down.
+constexpr int kCloseTimeoutMs = 500;
 
 // Runs `fn` from the event loop once the current call has returned, unless `context` is gone.
 void later(QObject* context, std::function<void()> fn) {
@@ -32,16 +34,85 @@ DBusNotifier::DBusNotifier(QString appName, QString appIcon, QDBusConnection bus
                  SLOT(onNotificationClosed(uint, uint)));
 }
 
+DBusNotifier::~DBusNotifier() {
+    // The program is going: nothing of ours may stay up saying what no longer holds. The calls
+    // are waited for (briefly), or they could still sit in the queue when the process ends.
+    for (const Tagged& tagged : std::as_const(tagged_))
+        if (tagged.id != 0) closeNow(tagged.id);
+    for (QDBusPendingCallWatcher* call : std::as_const(closing_)) call->waitForFinished();
+}
+
 void DBusNotifier::post(const Content& content) {
+    post(content, QString());
+}
+
+void DBusNotifier::post(const Content& content, const QString& tag) {
     if (!bus_.isConnected()) return;
+    if (!tag.isEmpty()) {
+        Tagged& tagged = tagged_[tag];
+        if (tagged.pending) {
+            // The id to replace is on its way: this one follows it, in its place.
+            tagged.next = content;
+            tagged.withdrawn = false;
+            return;
+        }
+        tagged.pending = true;
+    }
     if (bodyMarkup_) {
-        send(content);
+        send(content, tag);
         return;
     }
     QPointer<DBusNotifier> self(this);
-    fetchCapabilities([self, content] {
-        if (self) self->send(content);
+    fetchCapabilities([self, content, tag] {
+        if (self) self->send(content, tag);
     });
+}
+
+void DBusNotifier::withdraw(const QString& tag) {
+    auto found = tagged_.find(tag);
+    if (found == tagged_.end()) return;
+    if (found->pending) {
+        found->withdrawn = true;
+        found->next.reset();
+        return;
+    }
+    const uint id = found->id;
+    tagged_.erase(found);
+    if (id == 0) return;
+    posted_.remove(id);
+    auto message = QDBusMessage::createMethodCall(service, path, interface, "CloseNotification");
+    message << id;
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, kCloseTimeoutMs), this);
+    closing_.append(watcher);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        closing_.removeOne(call);
+        call->deleteLater();
+    });
+}
+
+void DBusNotifier::closeNow(uint id) {
+    auto message = QDBusMessage::createMethodCall(service, path, interface, "CloseNotification");
+    message << id;
+    bus_.call(message, QDBus::Block, kCloseTimeoutMs);
+}
+
+void DBusNotifier::sent(const QString& tag, std::optional<uint> id) {
+    if (tag.isEmpty()) return;
+    auto found = tagged_.find(tag);
+    if (found == tagged_.end()) return;
+    Tagged& tagged = *found;
+    tagged.pending = false;
+    if (id) tagged.id = *id;
+    if (tagged.withdrawn) {
+        tagged.withdrawn = false;
+        withdraw(tag);
+        return;
+    }
+    if (tagged.next) {
+        const Content next = *tagged.next;
+        tagged.next.reset();
+        post(next, tag);
+    }
 }
 
 void DBusNotifier::fetchCapabilities(std::function<void()> then) {
@@ -58,7 +129,7 @@ void DBusNotifier::fetchCapabilities(std::function<void()> then) {
             });
 }
 
-void DBusNotifier::send(const Content& content) {
+void DBusNotifier::send(const Content& content, const QString& tag) {
     // A server that reads markup would take "<" or "&" in a file name as markup.
     const QString body = bodyMarkup_.value_or(false) ? content.body.toHtmlEscaped() : content.body;
     QVariantMap hints;
@@ -72,12 +143,19 @@ void DBusNotifier::send(const Content& content) {
     const QStringList actions{QStringLiteral("default"), QStringLiteral("Open")};
 
     auto message = QDBusMessage::createMethodCall(service, path, interface, "Notify");
-    message << appName_ << uint(0) << appIcon_ << content.title << body << actions << hints << int(-1);
+    // A tagged notification takes the place of the one before it under the same tag.
+    const uint replaces = tag.isEmpty() ? 0 : tagged_.value(tag).id;
+    message << appName_ << replaces << appIcon_ << content.title << body << actions << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, kQueryTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, tag](QDBusPendingCallWatcher* call) {
         QDBusPendingReply<uint> reply = *call;
         call->deleteLater();
-        if (reply.isValid()) posted_.insert(reply.value());
+        std::optional<uint> id;
+        if (reply.isValid()) {
+            id = reply.value();
+            posted_.insert(*id);
+        }
+        sent(tag, id);
     });
 }
 
@@ -108,6 +186,9 @@ void DBusNotifier::onActionInvoked(uint id, const QString& actionKey) {
 
 void DBusNotifier::onNotificationClosed(uint id, uint /*reason*/) {
     posted_.remove(id);
+    // Closed by the user or the server: the next one under its tag replaces nothing.
+    for (Tagged& tagged : tagged_)
+        if (tagged.id == id) tagged.id = 0;
 }
 
 }  // namespace marrowfen::Desktop

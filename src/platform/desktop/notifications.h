@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -8,6 +10,8 @@
 
 #include <functional>
 #include <optional>
+
+class QDBusPendingCallWatcher;
 
 namespace marrowfen::Desktop {
 
@@ -45,7 +49,9 @@ signals:
 // org.freedesktop.Notifications over D-Bus. Notifications count as allowed when a server
 // answers GetServerInformation; no server (or no bus) means denied. Clicks are the "default"
 // action of our own notifications, taken only from the owner of the service name. `appIcon`
-// is the installed icon's name (also the desktop file's id); empty sends none.
+// is the installed icon's name (also the desktop file's id); empty sends none. Notifications
+// posted under a tag replace each other (replaces_id) and can be withdrawn (CloseNotification);
+// those still up when the notifier goes are withdrawn then, so none outlives the program.
 class DBusNotifier final : public Notifier {
     Q_OBJECT
 public:
@@ -56,7 +62,14 @@ public:
     explicit DBusNotifier(QString appName, QString appIcon = {},
                           QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
+    ~DBusNotifier() override;
+
     void post(const Content& content) override;
+    // Like post, in the place of the notification posted last under `tag` while it is up.
+    void post(const Content& content, const QString& tag);
+    // Takes the notification posted last under `tag` off the screen, also one whose id is
+    // still on its way back from the server; nothing when none is up.
+    void withdraw(const QString& tag);
     void requestPermission(QObject* context, std::function<void()> done) override;
     void queryAllowed(QObject* context, std::function<void(bool allowed)> done) override;
 
@@ -65,13 +78,25 @@ private slots:
     void onNotificationClosed(uint id, uint reason);
 
 private:
+    // What the notifier knows of the one notification a tag stands for.
+    struct Tagged {
+        uint id = 0;                  // on screen as far as we know; 0: none
+        bool pending = false;         // a Notify is on its way: its id is not known yet
+        bool withdrawn = false;       // withdrawn while pending: close it once the id comes
+        std::optional<Content> next;  // posted while pending: sent in its place once the id comes
+    };
+
     void fetchCapabilities(std::function<void()> then);
-    void send(const Content& content);
+    void send(const Content& content, const QString& tag);
+    void sent(const QString& tag, std::optional<uint> id);
+    void closeNow(uint id);
 
     QString appName_;
     QString appIcon_;
     QDBusConnection bus_;
     QSet<uint> posted_;                 // ids of our notifications still on screen
+    QHash<QString, Tagged> tagged_;
+    QList<QDBusPendingCallWatcher*> closing_;  // CloseNotification calls not yet answered
     std::optional<bool> bodyMarkup_;    // whether the server reads markup in bodies
 };
 

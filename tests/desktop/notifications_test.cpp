@@ -1,5 +1,5 @@
-// The D-Bus notifier against a recording server on the private session bus, alone and under
-// the model. Only this test owns the notification service's name, so parallel tests don't meet.
+// The D-Bus notifier against a recording server on the private session bus. Each test runs on
+// a bus of its own, so no other test meets this server.
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -9,15 +9,13 @@
 #include <memory>
 #include <optional>
 
-#include "model_harness.h"
 #include "platform/desktop/notifications.h"
-#include "fake_notification_server.h"
+#include "support/fake_notification_server.h"
 
 using marrowfen::Desktop::DBusNotifier;
 using marrowfen::Desktop::Notifier;
 using marrowfen::testing::FakeNotificationServer;
 using namespace marrowfen;
-using marrowfen::testing::ModelHarness;
 
 class NotificationsTest : public QObject {
     Q_OBJECT
@@ -27,8 +25,12 @@ private:
 
     // Posts one notification and waits until the server has it.
     const FakeNotificationServer::Notification* postOne(DBusNotifier& notifier, const Notifier::Content& content) {
+        return postTagged(notifier, content, QString());
+    }
+    const FakeNotificationServer::Notification* postTagged(DBusNotifier& notifier, const Notifier::Content& content,
+                                                           const QString& tag) {
         const auto before = server->received.size();
-        notifier.post(content);
+        notifier.post(content, tag);
         if (!QTest::qWaitFor([&] { return server->received.size() > before; }, 5000)) return nullptr;
         return &server->received.last();
     }
@@ -176,39 +178,89 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(clicks.size(), 1);
     }
-    // The whole way: a warning reaches a notification server on the bus, its click comes back.
-    void warningReachesTheServerAndItsClickComesBack() {
-        FakeNotificationServer& bus = *server;
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        auto notifier = std::make_shared<DBusNotifier>(QStringLiteral("Marrowfen"));
-        ModelHarness h(std::nullopt, [notifier](ModelServices& s) {
-            s.notifier = notifier;
-            s.changeHistory = nullptr;
-            s.followScanRoot = nullptr;
-        });
-        AppModel& m = *h.model;
-        h.reading = VolumeStatus{"data", 500'000'000'000, 19'000'000'000};
-        m.space()->refreshVolume();
-        QTRY_COMPARE(bus.received.size(), 1);
-        QCOMPARE(bus.received[0].summary, QStringLiteral("Disk space is running low"));
-        QCOMPARE(bus.received[0].body, QStringLiteral("Only 19 GB left on data. Click to see what's using space."));
+    // Posts under a tag replace each other on the server; a withdrawal closes the one up, and
+    // the next post under the tag starts afresh. Untagged posts never replace anything.
+    void taggedPostsReplaceAndWithdrawalsClose() {
+        DBusNotifier notifier(QStringLiteral("Marrowfen"));
+        const QString tag = QStringLiteral("low-space");
+        auto* got = postTagged(notifier, {QStringLiteral("Disk space is running low"), QStringLiteral("b"), true}, tag);
+        QVERIFY(got);
+        const uint first = got->id;
+        QCOMPARE(got->replacesId, 0u);
+        QTest::qWait(50);  // the id comes back with the reply
+        got = postTagged(notifier, {QStringLiteral("Your disk is almost full"), QStringLiteral("b"), true, true}, tag);
+        QVERIFY(got);
+        QCOMPARE(got->replacesId, first);
+        QCOMPARE(server->shown.size(), 1);
 
-        m.space()->refreshNotificationStatus();
-        QTest::qWait(100);
-        QVERIFY(m.space()->notificationsAllowed());
-
-        m.navigation()->setTab(Tab::developer);
-        QSignalSpy shows(&m, &AppModel::userInterfaceRequested);
-        QTest::qWait(50);  // the id of the posted notification comes back with the reply
-        bus.invokeAction(bus.received[0].id, QStringLiteral("default"));
-        QTRY_COMPARE(shows.size(), 1);
-        QCOMPARE(m.navigation()->tab(), Tab::overview);
-
-        bus.stop();
-        m.space()->refreshNotificationStatus();
-        QTRY_VERIFY(!m.space()->notificationsAllowed());
-        m.space()->sendTestNotification();  // nobody listens: nothing breaks
         QTest::qWait(50);
+        notifier.withdraw(tag);
+        QTRY_COMPARE(server->closed, QList<uint>{first});
+        QVERIFY(server->shown.isEmpty());
+        notifier.withdraw(tag);  // nothing up: nothing asked
+        QTest::qWait(50);
+        QCOMPARE(server->closed.size(), 1);
+
+        got = postTagged(notifier, {QStringLiteral("t"), QStringLiteral("b"), false}, tag);
+        QVERIFY(got);
+        QCOMPARE(got->replacesId, 0u);
+        got = postOne(notifier, {QStringLiteral("Marrowfen notifications work"), QStringLiteral("x"), false});
+        QVERIFY(got);
+        QCOMPARE(got->replacesId, 0u);
+    }
+
+    // A post or a withdrawal while the id of the last post is still on its way waits for it,
+    // so nothing stacks and nothing is left up.
+    void postsAndWithdrawalsWaitForTheIdOnItsWay() {
+        DBusNotifier notifier(QStringLiteral("Marrowfen"));
+        const QString tag = QStringLiteral("low-space");
+        notifier.post({QStringLiteral("one"), QStringLiteral("b"), false}, tag);
+        notifier.post({QStringLiteral("two"), QStringLiteral("b"), false}, tag);
+        notifier.post({QStringLiteral("three"), QStringLiteral("b"), false}, tag);
+        QTRY_COMPARE(server->received.size(), 2);  // the second is dropped for the third
+        QTest::qWait(100);
+        QCOMPARE(server->received.size(), 2);
+        QCOMPARE(server->received[1].summary, QStringLiteral("three"));
+        QCOMPARE(server->received[1].replacesId, server->received[0].id);
+        QCOMPARE(server->shown.size(), 1);
+
+        notifier.post({QStringLiteral("four"), QStringLiteral("b"), false}, tag);
+        notifier.withdraw(tag);
+        QTRY_COMPARE(server->closed.size(), 1);
+        QVERIFY(server->shown.isEmpty());
+    }
+
+    // One the user dismissed is not replaced: the next warning is a new notification.
+    void dismissedByTheUserIsNotReplaced() {
+        DBusNotifier notifier(QStringLiteral("Marrowfen"));
+        const QString tag = QStringLiteral("low-space");
+        auto* got = postTagged(notifier, {QStringLiteral("t"), QStringLiteral("b"), false}, tag);
+        QVERIFY(got);
+        const uint id = got->id;
+        QTest::qWait(50);
+        server->close(id);
+        QTest::qWait(100);
+        got = postTagged(notifier, {QStringLiteral("t"), QStringLiteral("b"), false}, tag);
+        QVERIFY(got);
+        QCOMPARE(got->replacesId, 0u);
+        QTest::qWait(50);
+        notifier.withdraw(tag);
+        QTRY_COMPARE(server->closed, QList<uint>{got->id});
+    }
+
+    // Going away, the notifier takes down what it left up under a tag.
+    void goingAwayWithdrawsWhatIsUp() {
+        uint id = 0;
+        {
+            DBusNotifier notifier(QStringLiteral("Marrowfen"));
+            auto* got = postTagged(notifier, {QStringLiteral("t"), QStringLiteral("b"), true, true},
+                                   QStringLiteral("low-space"));
+            QVERIFY(got);
+            id = got->id;
+            postOne(notifier, {QStringLiteral("untagged"), QStringLiteral("b"), false});
+            QTest::qWait(50);
+        }
+        QTRY_COMPARE(server->closed, QList<uint>{id});
     }
 };
 

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "app/model/preferences.h"
-#include "app/shell/preference_observer.h"
+#include "app/model/preference_observer.h"
 #include "support/temp_tree.h"
 
 using namespace marrowfen;

@@ -1,13 +1,16 @@
 #pragma once
 
 // A recording org.freedesktop.Notifications server for tests, on its own connection to the
-// (private) session bus, so calls from the code under test really cross the bus.
+// (private) session bus, so calls from the code under test really cross the bus. Like a real
+// server it keeps the id of a notification that replaces another (replaces_id) and tells
+// NotificationClosed when one is closed.
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -20,6 +23,7 @@ class FakeNotificationServer final : public QDBusVirtualObject {
 public:
     struct Notification {
         uint id = 0;
+        uint replacesId = 0;
         QString appName;
         QString appIcon;
         QString summary;
@@ -68,6 +72,7 @@ public:
     }
 
     void close(uint id) {
+        shown.remove(id);
         auto signal = QDBusMessage::createSignal(objectPath, interface, "NotificationClosed");
         signal << id << uint(2);
         bus_.send(signal);
@@ -75,6 +80,8 @@ public:
 
     QStringList capabilities{QStringLiteral("body"), QStringLiteral("actions")};
     QList<Notification> received;
+    QSet<uint> shown;    // on screen now
+    QList<uint> closed;  // every CloseNotification, in order
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -84,7 +91,8 @@ public:
         const QList<QVariant> args = message.arguments();
         if (member == QLatin1String("Notify") && args.size() == 8) {
             Notification n;
-            n.id = nextId_++;
+            n.replacesId = args[1].toUInt();
+            n.id = n.replacesId != 0 && shown.contains(n.replacesId) ? n.replacesId : nextId_++;
             n.appName = args[0].toString();
             n.appIcon = args[2].toString();
             n.summary = args[3].toString();
@@ -92,6 +100,7 @@ public:
             n.actions = args[5].toStringList();
             n.hints = qdbus_cast<QVariantMap>(args[6]);
             received.append(n);
+            shown.insert(n.id);
             connection.send(message.createReply(QVariant::fromValue(n.id)));
             return true;
         }
@@ -105,8 +114,15 @@ public:
                                 QStringLiteral("1.2")}));
             return true;
         }
-        if (member == QLatin1String("CloseNotification")) {
+        if (member == QLatin1String("CloseNotification") && args.size() == 1) {
+            const uint id = args[0].toUInt();
+            closed.append(id);
             connection.send(message.createReply());
+            if (shown.remove(id)) {
+                auto signal = QDBusMessage::createSignal(objectPath, interface, "NotificationClosed");
+                signal << id << uint(3);  // closed by a call to CloseNotification
+                connection.send(signal);
+            }
             return true;
         }
         return false;

@@ -1,4 +1,4 @@
-#include "app/shell/preference_observer.h"
+#include "app/model/preference_observer.h"
 
 #include <QMetaObject>
 
