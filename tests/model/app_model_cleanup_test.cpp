@@ -184,12 +184,15 @@ private slots:
         rig.script("complains", "echo warning >&2\necho '  real error  ' >&2\nexit 2\n");
         rig.script("slow", "sleep 5\n");
         rig.script("fine", "exit 0\n");
+        rig.script("chatty", "head -c 20000000 /dev/zero\n");
         rig.runner->maxTimeout = 0.3;
         StandInTools& tools = *rig.runner;
         QCOMPARE(CleanupWorks::runTool(tools, "docker", {}), CleanupFailure::other("couldn't find `docker`."));
         QCOMPARE(CleanupWorks::runTool(tools, "slow", {}), CleanupFailure::other("`slow` took too long and was stopped."));
         QCOMPARE(CleanupWorks::runTool(tools, "fails", {}), CleanupFailure::other("b"));
         QCOMPARE(CleanupWorks::runTool(tools, "complains", {}), CleanupFailure::other("real error"));
+        QCOMPARE(CleanupWorks::runTool(tools, "chatty", {}),
+                 CleanupFailure::other("`chatty` printed more than 16.8 MB and was stopped."));
         QCOMPARE(CleanupWorks::runTool(tools, "fine", {}), std::nullopt);
         QCOMPARE(tools.calls().front().timeout, 900.0);
     }

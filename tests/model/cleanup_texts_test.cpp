@@ -240,6 +240,8 @@ private slots:
         QCOMPARE(CleanupTexts::toolNotFound("docker"), "couldn't find `docker`.");
         QCOMPARE(CleanupTexts::toolNotFound("/usr/bin/git"), "couldn't find `git`.");
         QCOMPARE(CleanupTexts::toolTimedOut("docker"), "`docker` took too long and was stopped.");
+        QCOMPARE(CleanupTexts::toolPrintedTooMuch("/usr/bin/git", 16 * 1024 * 1024, english),
+                 "`git` printed more than 16.8 MB and was stopped.");
     }
 
     void moveToTrashTexts() {

@@ -59,7 +59,7 @@ public:
 };
 
 Shell::Output finished(int status, QString output, QString error = {}) {
-    return Shell::Output{status, std::move(output), std::move(error), false};
+    return Shell::Output{status, std::move(output), std::move(error), false, false};
 }
 
 const QString dockerRows = QStringLiteral(
@@ -86,9 +86,9 @@ private slots:
                                                                           "docker daemon running?\n"))
                                         << Kind::notRunning << "";
         QTest::addRow("hung past its time-out")
-            << std::optional(Shell::Output{143, "", "", true}) << Kind::notRunning << "";
+            << std::optional(Shell::Output{143, "", "", true, false}) << Kind::notRunning << "";
         QTest::addRow("timed out though the tool said 0")
-            << std::optional(Shell::Output{0, dockerRows, "", true}) << Kind::notRunning << "";
+            << std::optional(Shell::Output{0, dockerRows, "", true, false}) << Kind::notRunning << "";
         QTest::addRow("warning then error line with trailing blank")
             << std::optional(finished(1, "", "WARNING: something odd\nError: permission denied \n"))
             << Kind::failed << "Error: permission denied";
@@ -96,6 +96,9 @@ private slots:
                                                    << "Unknown error";
         QTest::addRow("connection error printed on standard output only")
             << std::optional(finished(1, "Cannot connect to the Docker daemon", "boom")) << Kind::failed << "boom";
+        QTest::addRow("output past the limit, though the tool said 0")
+            << std::optional(Shell::Output{0, "", "", false, true}) << Kind::failed
+            << "`docker` printed more than 16.8 MB and was stopped.";
         QTest::addRow("outcome unknown is no success")
             << std::optional(finished(Shell::unknownStatus, dockerRows)) << Kind::failed << "Unknown error";
     }

@@ -40,6 +40,15 @@ bool processEnded(qint64 pid) {
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+qint64 statusKilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1));
+    return -1;
+}
+
 }  // namespace
 
 class ShellTest : public QObject {
@@ -84,7 +93,7 @@ private slots:
     void echoByAbsolutePathGetsItsPathAsFirstArgument() {
         const auto out = execute("/bin/echo", {"a", "b"}, 10);
         QVERIFY(out);
-        QCOMPARE(*out, (Shell::Output{0, "a b\n", "", false}));
+        QCOMPARE(*out, (Shell::Output{0, "a b\n", "", false, false}));
         const auto args = execute("/bin/cat", {"/proc/self/cmdline"}, 10);
         QVERIFY(args);
         QCOMPARE(args->output, QString::fromUtf8("/bin/cat\0/proc/self/cmdline\0", 28));
@@ -149,6 +158,29 @@ private slots:
         const qint64 grandchild = out->output.trimmed().toLongLong();
         QVERIFY(grandchild > 0);
         QTRY_VERIFY_WITH_TIMEOUT(processEnded(grandchild), 5000);
+    }
+
+    // A tool that prints 1 GB (a `docker` earlier on the search path, say) is ended once it
+    // passes the limit, and what it printed never grows this process past a few times that.
+    void gigabyteOfOutputIsEndedAndStaysBounded() {
+        testing::TempTree tree;
+        const QString tool = script(tree, "chatty", "head -c 1000000000 /dev/zero; echo done >&2");
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
+        const qint64 before = statusKilobytes("VmRSS");
+        QElapsedTimer clock;
+        clock.start();
+        const auto out = execute(tool, {}, 60);
+        const qint64 peak = statusKilobytes("VmHWM");
+        QVERIFY(out);
+        QVERIFY(out->outputLimitPassed);
+        QVERIFY(!out->timedOut);
+        QVERIFY(out->status != 0);
+        QCOMPARE(out->output, QString());
+        QCOMPARE(out->error, QString());
+        QVERIFY2(clock.elapsed() < 10'000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(before > 0);
+        QVERIFY2((peak - before) * 1024 < qint64(2 * Shell::outputLimit),
+                 qPrintable(QStringLiteral("peak growth %1 kB").arg(peak - before)));
     }
 
     void noDescriptorOfOursReachesTheChild() {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/process_spawn.h"
@@ -37,6 +42,15 @@ bool endsWithin(long pid, std::chrono::milliseconds limit) {
         ::usleep(10'000);
     }
     return true;
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+long statusKilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    return -1;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -139,4 +153,106 @@ TEST(ProcessSpawn, DeadlineHoldsForAChildThatClosedItsPipes) {
     EXPECT_EQ(run->status, 128 + 15);
     EXPECT_EQ(run->output, "started\n");
     EXPECT_LT(secondsSince(start), 5);
+}
+
+TEST(ProcessSpawn, AStreamPastTheLimitEndsTheTool) {
+    const struct {
+        const char* name;
+        const char* script;
+        std::string output, error;
+        bool passed;
+    } cases[] = {
+        {"output past it", "printf 0123456789; sleep 30", "01234567", "", true},
+        {"error past it", "printf 0123456789 >&2; sleep 30", "", "01234567", true},
+        {"exactly the limit", "printf 01234567", "01234567", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessRequest request = shell(c.script);
+        request.outputLimit = 8;
+        const auto start = std::chrono::steady_clock::now();
+        const auto run = runProcess(request);
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->outputLimitPassed, c.passed);
+        EXPECT_FALSE(run->timedOut);
+        EXPECT_EQ(run->output, c.output);
+        EXPECT_EQ(run->error, c.error);
+        EXPECT_LT(secondsSince(start), 5);  // ended, not waited out
+        if (c.passed) {
+            EXPECT_EQ(run->status, 128 + 15);
+        }
+    }
+}
+
+// What a tool prints beyond the limit is never held: 1 GB costs no more than the limit.
+TEST(ProcessSpawn, AGigabyteOfOutputStaysBounded) {
+    // Resets the peak resident size to the current one.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = statusKilobytes("VmRSS");
+    const auto start = std::chrono::steady_clock::now();
+    const auto run = runProcess(shell("head -c 1000000000 /dev/zero; echo done >&2", 60));
+    const long peak = statusKilobytes("VmHWM");
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->outputLimitPassed);
+    EXPECT_EQ(run->output.size(), ProcessRequest::defaultOutputLimit);
+    EXPECT_EQ(run->error, "");  // ended before it got there
+    EXPECT_LT(secondsSince(start), 10);
+    ASSERT_GT(before, 0);
+    EXPECT_LT((peak - before) * 1024, long(3 * ProcessRequest::defaultOutputLimit)) << "peak growth in kB: " << peak - before;
+}
+
+// A descendant that made a session of its own is ended at the time-out too, whether the tool
+// still runs or is gone (then the orphan is ours, not init's, to find).
+TEST(ProcessSpawn, TimeOutEndsDescendantsThatLeftTheGroup) {
+    const struct {
+        const char* name;
+        const char* script;
+    } cases[] = {
+        {"tool waits for it", "setsid sleep 30 & echo $!; wait"},
+        {"tool is gone", "setsid sleep 30 & echo $!"},
+        {"tool is gone, its group too", "setsid sh -c 'echo $$; exec sleep 30' & sleep 0.1"},
+        {"the orphan's own child", "setsid sh -c 'sleep 30 & echo $!; wait' & sleep 0.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = runProcess(shell(c.script, 0.5, 0.3));
+        ASSERT_TRUE(run);
+        EXPECT_TRUE(run->timedOut);
+        const long descendant = std::stol(run->output);
+        ASSERT_GT(descendant, 0);
+        EXPECT_TRUE(endsWithin(descendant, std::chrono::milliseconds(3000)));
+        // And it was reaped, not left a zombie of ours.
+        EXPECT_FALSE(std::ifstream("/proc/" + std::to_string(descendant) + "/stat"));
+    }
+}
+
+// Started from a terminal, a tool still cannot write to it: it has no controlling terminal.
+TEST(ProcessSpawn, ToolsCannotReachOurTerminal) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string slave = ::ptsname(master);
+    // A child of ours leads a session with the terminal as its controlling one, as a shell
+    // would start the program, and runs the tool from there.
+    const pid_t helper = ::fork();
+    ASSERT_GE(helper, 0);
+    if (helper == 0) {
+        ::setsid();
+        const int tty = ::open(slave.c_str(), O_RDWR);
+        if (tty < 0 || ::ioctl(tty, TIOCSCTTY, 0) != 0) ::_exit(3);
+        if (!std::ifstream("/dev/tty")) ::_exit(4);  // the helper itself reaches it
+        const auto run = runProcess(shell("if echo reached > /dev/tty; then echo reached; else echo none; fi"));
+        ::_exit(run && run->output == "none\n" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(helper, &status, 0), helper);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Nothing of the tool's arrived at the terminal.
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    char buffer[256];
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, n > 0 ? size_t(n) : 0).find("reached"), std::string::npos);
+    ::close(master);
 }

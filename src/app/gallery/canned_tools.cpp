@@ -16,7 +16,7 @@ const char* const ollamaModels =
     "qwen2.5-coder:7b    2b0496514337    4.4 GB    2 months ago\n";
 
 Shell::Output done(int status, QString output, QString error = {}) {
-    return Shell::Output{status, std::move(output), std::move(error), false};
+    return Shell::Output{status, std::move(output), std::move(error), false, false};
 }
 
 }  // namespace

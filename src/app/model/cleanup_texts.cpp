@@ -152,6 +152,10 @@ QString toolTimedOut(const QString& tool) {
     return Texts::tr("`%1` took too long and was stopped.").arg(lastComponent(tool));
 }
 
+QString toolPrintedTooMuch(const QString& tool, int64_t limit, const QLocale& locale) {
+    return Texts::tr("`%1` printed more than %2 and was stopped.").arg(lastComponent(tool), formatBytes(limit, locale));
+}
+
 QString movedToTrash(const QString& fileName, int64_t size, const QLocale& locale) {
     return Texts::tr("Moved \u201C%1\u201D to the Trash. Empty it to free %2.").arg(fileName, formatBytes(size, locale));
 }

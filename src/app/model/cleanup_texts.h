@@ -69,6 +69,8 @@ QString failure(const CleanupFailure& failure);
 // its last component is shown.
 QString toolNotFound(const QString& tool);
 QString toolTimedOut(const QString& tool);
+// A tool whose output passed `limit` bytes and was ended.
+QString toolPrintedTooMuch(const QString& tool, int64_t limit, const QLocale& locale = QLocale());
 
 // Moving one item to the Trash.
 QString movedToTrash(const QString& fileName, int64_t size, const QLocale& locale);

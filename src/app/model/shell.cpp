@@ -69,6 +69,8 @@ QThreadPool& runnerPool() {
 
 }  // namespace
 
+QThreadPool* Shell::pool() { return &runnerPool(); }
+
 QStringList Shell::buildSearchPath(const QString& home, const QString& pathsFile, const QString& pathsFolder) {
     // The places of the common tool managers, in the order their installers put them first.
     QStringList list = {
@@ -177,7 +179,9 @@ std::optional<Shell::Output> Shell::execute(const QString& path, const QStringLi
     request.timeout = timeout;
     const std::optional<Platform::ProcessRun> run = Platform::runProcess(request);
     if (!run) return std::nullopt;
-    return Output{run->status, decodeUtf8(run->output), decodeUtf8(run->error), run->timedOut};
+    // What passed the limit is cut off anywhere: no caller reads it.
+    if (run->outputLimitPassed) return Output{run->status, {}, {}, run->timedOut, true};
+    return Output{run->status, decodeUtf8(run->output), decodeUtf8(run->error), run->timedOut, false};
 }
 
 }  // namespace marrowfen

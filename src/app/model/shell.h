@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QThreadPool>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -25,10 +26,15 @@ public:
         QString output;  // standard output, UTF-8 with U+FFFD for invalid sequences
         QString error;   // standard error, likewise
         bool timedOut = false;  // the time-out expired before the child was done
+        // A stream passed `outputLimit`: the child was ended then and both texts are left
+        // empty. Never a success, whatever the status says.
+        bool outputLimitPassed = false;
 
         bool operator==(const Output&) const = default;
     };
     static constexpr int32_t unknownStatus = Platform::ProcessRun::unknownStatus;
+    // Bytes read of each stream of a run.
+    static constexpr size_t outputLimit = Platform::ProcessRequest::defaultOutputLimit;
 
     // Resolves `tool` with `which`, gives the child this process's environment with PATH set to
     // the search path, and runs it on the runner's own thread pool, so long runs (up to
@@ -37,14 +43,19 @@ public:
     // thread, or wait for `result()` from a background task.
     static QFuture<std::optional<Output>> run(const QString& tool, const QStringList& arguments, double timeout);
 
+    // The runner's own threads, never waited for at exit: for work on a tool's output (parsing
+    // it) that should not hold the main thread.
+    static QThreadPool* pool();
+
     // An absolute name is returned when it is an executable file; any other name is looked up
     // in `searchPath()`, first match wins.
     static std::optional<QString> which(const QString& name);
 
     // Starts `path` (argv[0] is the path itself) with Platform::runProcess and collects its
-    // output on the calling thread: stdin from /dev/null, its own process group, no descriptor of
-    // ours but 0, 1 and 2; at the time-out SIGTERM to the group, two seconds' grace, then SIGKILL.
-    // nullopt when nothing could be started.
+    // output on the calling thread, then decodes it there: stdin from /dev/null, a session of
+    // its own without a controlling terminal, no descriptor of ours but 0, 1 and 2; at the
+    // time-out, or once a stream passes `outputLimit`, SIGTERM to the group and every
+    // descendant, two seconds' grace, then SIGKILL. nullopt when nothing could be started.
     static std::optional<Output> execute(const QString& path, const QStringList& arguments,
                                          const std::map<std::string, std::string>& environment, double timeout);
 
