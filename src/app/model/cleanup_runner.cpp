@@ -241,7 +241,7 @@ void CleanupRunner::offer(CleanupKinds::Offer offer) {
                 if (!self) return;
                 auto refreshed = followUp == CleanupKinds::FollowUp::refreshDocker ? self->dev_->refreshDocker()
                                                                                      : self->dev_->refreshOllama();
-                refreshed.then(self.data(), [done] { done(); });
+                refreshed.then([done] { done(); });  // finishes on the main thread
             };
         }
         self->perform(std::move(run));

@@ -82,8 +82,10 @@ public:
     Q_INVOKABLE void refreshIfNeeded();
     // Starts both tools at once and returns without waiting.
     Q_INVOKABLE void refresh();
-    // Each refreshes one tool; the future finishes once its new state is set. A ready state
-    // keeps its old rows until then; any other state shows `checking` meanwhile.
+    // Each refreshes one tool; the future finishes on the main thread once its new state is
+    // set (cancelled when this object is gone first), so a continuation without a context runs
+    // there. A ready state keeps its old rows until then; any other state shows `checking`
+    // meanwhile. The output is parsed on the runner's threads.
     QFuture<void> refreshDocker();
     QFuture<void> refreshOllama();
 
