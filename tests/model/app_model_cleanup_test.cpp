@@ -22,6 +22,7 @@ using marrowfen::testing::StandInTools;
 namespace fs = std::filesystem;
 
 Q_DECLARE_METATYPE(std::optional<int64_t>)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 
 class AppModelCleanupTest : public QObject {
@@ -302,6 +303,40 @@ private slots:
         rig.confirm();
         QTRY_VERIFY(rig.runner->runsOf("ollama").size() >= 3);
         QCOMPARE(rig.runner->runsOf("ollama").at(2), args({"rm", "--", "--help"}));
+    }
+
+    // "Remove model" measures again the folder the Developer tab shows: OLLAMA_MODELS when set
+    // and not empty, else the home folder's.
+    void ollamaRemoveMeasuresTheModelsFolder_data() {
+        QTest::addColumn<std::optional<QString>>("variable");
+        QTest::addColumn<qint64>("rootAfter");
+        QTest::addRow("OLLAMA_MODELS names it") << std::optional<QString>("ai/models") << qint64(3'000'000'000);
+        QTest::addRow("OLLAMA_MODELS unset") << std::optional<QString>() << qint64(4'000'000'000);
+        QTest::addRow("OLLAMA_MODELS empty") << std::optional<QString>("") << qint64(4'000'000'000);
+    }
+
+    void ollamaRemoveMeasuresTheModelsFolder() {
+        QFETCH(std::optional<QString>, variable);
+        Rig rig;
+        rig.h.tree.file("home/.ollama/models/blob", 4096);
+        rig.h.tree.file("home/ai/models/blob", 4096);
+        rig.script("ollama", "exit 0\n");
+        marrowfen::testing::install(
+            rig.model, snapshotOf(folder(rig.h.home, {folder(".ollama", {folder("models", {file("blob", 3'000'000'000)})}),
+                                                       folder("ai", {folder("models", {file("blob", 4'000'000'000)})})})));
+        const QByteArray saved = qgetenv("OLLAMA_MODELS");
+        const bool wasSet = qEnvironmentVariableIsSet("OLLAMA_MODELS");
+        if (!variable) qunsetenv("OLLAMA_MODELS");
+        else qputenv("OLLAMA_MODELS", variable->isEmpty() ? QByteArray() : QFile::encodeName(QString::fromStdString(rig.home(variable->toStdString()))));
+        rig.model.cleanups()->confirmOllamaRemove(DevTools::OllamaModel{"llama3:8b", 4'000'000'000, "today"});
+        rig.confirm();
+        rig.finishRun();
+        if (wasSet) qputenv("OLLAMA_MODELS", saved);
+        else qunsetenv("OLLAMA_MODELS");
+        // The measured folder holds only the small blob now.
+        QFETCH(qint64, rootAfter);
+        const int64_t root = rig.model.snapshots()->shown()->root.size;
+        QVERIFY2(root >= rootAfter && root < rootAfter + 1'000'000, qPrintable(QString::number(root)));
     }
 
     // A catalogue command runs as given, never through a shell, and the folder it cleaned is

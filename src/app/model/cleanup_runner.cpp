@@ -14,6 +14,7 @@
 #include "app/model/derived_lists.h"
 #include "app/model/developer_tools.h"
 #include "app/model/main_thread.h"
+#include "app/model/ollama_folder.h"
 #include "app/model/relative_date.h"
 #include "app/model/snapshot_history.h"
 #include "app/model/space_watch.h"
@@ -337,7 +338,9 @@ void CleanupRunner::confirmDockerVolumesPrune() {
 }
 
 void CleanupRunner::confirmOllamaRemove(const DevTools::OllamaModel& model) {
-    offer(CleanupKinds::ollamaRemove(kindContext(), model, history_->homePath(".ollama/models")));
+    // The folder the Developer tab shows.
+    const std::string folder = OllamaFolder::modelsFolder(qs(services_.homeFolder())).toStdString();
+    offer(CleanupKinds::ollamaRemove(kindContext(), model, history_->shown() ? history_->shown()->resolve(folder) : folder));
 }
 
 void CleanupRunner::confirmOllamaRemove(const QString& name) {

@@ -1,5 +1,7 @@
 #include "app/presenters/developer_rows.h"
 
+#include "app/model/ollama_folder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
@@ -37,11 +39,7 @@ QString ollamaSubtitle(const QString& modified) { return tr("Updated ") + modifi
 
 QString ollamaModelsFolder(const std::optional<QString>& environment, const QString& home,
                            const std::function<bool(const QString&)>& isDirectory) {
-    if (environment && !environment->isEmpty()) return *environment;
-    const QString own = QDir(home).filePath(QStringLiteral(".ollama/models"));
-    const QString service = QStringLiteral("/usr/share/ollama/.ollama/models");
-    if (!isDirectory(own) && isDirectory(service)) return service;
-    return own;
+    return OllamaFolder::modelsFolder(environment, home, isDirectory);
 }
 
 QString cacheSubtitle(const QString& commandLine, bool hasCommandLine, const QString& advice) {

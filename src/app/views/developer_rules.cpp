@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "app/model/ollama_folder.h"
 #include "app/presenters/developer_rows.h"
 #include "app/presenters/docker_section.h"
 #include "app/presenters/worktree_section.h"
@@ -49,14 +50,7 @@ QString DeveloperRules::ollamaText(int kind, int models) const {
 }
 QString DeveloperRules::ollamaRunningId(const QString& name) const { return DeveloperRows::ollamaRunningId(name); }
 QString DeveloperRules::ollamaSubtitle(const QString& modified) const { return DeveloperRows::ollamaSubtitle(modified); }
-QString DeveloperRules::ollamaFolder() const {
-    const QByteArray variable = qgetenv("OLLAMA_MODELS");
-    const auto environment = qEnvironmentVariableIsSet("OLLAMA_MODELS")
-                                 ? std::optional(QString::fromLocal8Bit(variable))
-                                 : std::nullopt;
-    return DeveloperRows::ollamaModelsFolder(environment, QDir::homePath(),
-                                             [](const QString& path) { return QFileInfo(path).isDir(); });
-}
+QString DeveloperRules::ollamaFolder() const { return OllamaFolder::modelsFolder(QDir::homePath()); }
 QString DeveloperRules::huggingFaceTitle(const QString& repo, const QString& name, const QString& kind) const {
     return DeveloperRows::huggingFaceTitle(repo, name, kind);
 }
