@@ -277,7 +277,40 @@ private slots:
         settle();
         QVERIFY(!m.snapshots()->baselineUnavailable());
         QCOMPARE(m.lists()->growth()->items().front().delta, int64_t(300'000'000));
-        QCOMPARE(m.snapshots()->baselineDecodes(), 4);
+        QCOMPARE(m.snapshots()->baselineDecodes(), 3);  // the missing file was not read at all
+    }
+
+    // The decoded baseline lasts only as long as its file: deleted, it is unavailable; replaced
+    // (also by a file of the same name), growth is measured against the new one.
+    void theBaselineFollowsItsFile() {
+        ModelHarness h;
+        AppModel& m = *h.model;
+        const SnapshotStore store(h.storeFolder());
+        const Date now = h.clock->now();
+        const auto saveBaseline = [&](int64_t size) {
+            return std::get<SnapshotStore::Entry>(store.save(snapshotOf(folder(h.home, {file("a", size)}), now.adding(-86400))));
+        };
+        const auto baseline = saveBaseline(100'000'000);
+        marrowfen::testing::install(m, snapshotOf(folder(h.home, {file("a", 400'000'000)}), now));
+        m.snapshots()->setBaselineEntry(baseline);
+        m.snapshots()->recompute();
+        settle();
+        QCOMPARE(m.lists()->growth()->items().front().delta, int64_t(300'000'000));
+
+        std::filesystem::remove(baseline.url);
+        m.snapshots()->recompute();
+        settle();
+        QVERIFY(m.snapshots()->baselineUnavailable());
+        QVERIFY(m.lists()->growth()->items().empty());
+
+        const int64_t sizes[] = {200'000'000, 150'000'000};
+        for (const int64_t size : sizes) {
+            QCOMPARE(saveBaseline(size), baseline);  // the same entry, another file
+            m.snapshots()->recompute();
+            settle();
+            QVERIFY(!m.snapshots()->baselineUnavailable());
+            QCOMPARE(m.lists()->growth()->items().front().delta, 400'000'000 - size);
+        }
     }
 };
 

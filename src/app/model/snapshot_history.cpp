@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 #include "app/model/derived_lists.h"
@@ -43,6 +44,14 @@ struct LoadedHistory {
     size_t skipped = 0;
 };
 
+std::optional<BaselineCache::FileVersion> fileVersion(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    const auto nanoseconds = [](const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return BaselineCache::FileVersion{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
+                                      nanoseconds(st.st_ctim), nanoseconds(st.st_mtim)};
+}
+
 LoadedHistory readHistory(const SnapshotStore& store) {
     // Saves killed half-way leave temporaries that nothing else would ever remove.
     store.removeStaleTemporaries(Date::now());
@@ -62,17 +71,26 @@ LoadedHistory readHistory(const SnapshotStore& store) {
 
 std::shared_ptr<const std::optional<Snapshot>> BaselineCache::get(const SnapshotStore& store,
                                                                    const SnapshotStore::Entry& entry) {
+    const std::optional<FileVersion> version = fileVersion(entry.url);
     {
         std::lock_guard guard(lock_);
-        if (entry_ == entry && decoded_) return decoded_;
+        if (!version) {
+            // Deleted: what was decoded from it is no baseline any more.
+            entry_.reset();
+            decoded_.reset();
+            return std::make_shared<const std::optional<Snapshot>>();
+        }
+        if (entry_ == entry && version_ == *version && decoded_) return decoded_;
     }
     // Decoded outside the lock: two workers asking at once may both decode, never wait long.
     auto decoded = std::make_shared<const std::optional<Snapshot>>(StoreCalls::load(store, entry));
     std::lock_guard guard(lock_);
     ++decodes_;
-    // A file that could not be read is tried again next time: it may be readable by then.
+    // A file that could not be read is tried again next time: it may be readable by then. A
+    // file replaced while it was read is read again next time too, its version being older.
     if (decoded->has_value()) {
         entry_ = entry;
+        version_ = *version;
         decoded_ = decoded;
     }
     return decoded;

@@ -33,21 +33,31 @@ struct Measurement {
     std::optional<DiskScanner::Result> result;
 };
 
-// The decoded baseline, kept by its history entry so that recomputes after edits and
-// re-measures decode the baseline file once, not every time. Shared by the main thread and
-// the recompute workers.
+// The decoded baseline, kept by its history entry and its file so that recomputes after
+// edits and re-measures decode the baseline file once, not every time. Shared by the main
+// thread and the recompute workers.
 class BaselineCache {
 public:
-    // The entry's snapshot, decoded on the first call for that entry and kept until another
-    // entry is asked for; nothing when it cannot be read (then the next call tries again).
-    // Any thread; blocks while decoding.
+    // The entry's snapshot, decoded on the first call for that entry and kept while the entry
+    // is asked for and its file is the one decoded; nothing when it cannot be read (then the
+    // next call tries again). A file deleted since is unavailable, one replaced is decoded
+    // again. Any thread; blocks while decoding.
     std::shared_ptr<const std::optional<Snapshot>> get(const SnapshotStore& store, const SnapshotStore::Entry& entry);
     // How many times a file was decoded.
     int decodes() const;
 
+    // What tells one version of a file from another: a replacement is another inode, a
+    // rewrite in place moves the change time.
+    struct FileVersion {
+        uint64_t device = 0, inode = 0;
+        int64_t size = 0, changed = 0, modified = 0;  // nanoseconds since 1970
+        friend bool operator==(const FileVersion&, const FileVersion&) = default;
+    };
+
 private:
     mutable std::mutex lock_;
     std::optional<SnapshotStore::Entry> entry_;
+    FileVersion version_;
     std::shared_ptr<const std::optional<Snapshot>> decoded_;
     int decodes_ = 0;
 };
