@@ -102,6 +102,33 @@ private slots:
         QCOMPARE(rec.runs.size(), size_t(1));
     }
 
+    // Intervals are measured on the monotonic clock: the wall clock set back two days (or
+    // forward) neither delays the next run nor brings it early.
+    void wallClockChangesMoveNothing_data() {
+        QTest::addColumn<double>("jump");
+        QTest::addRow("set back two days") << -48 * 3600.0;
+        QTest::addRow("set forward two days") << 48 * 3600.0;
+    }
+
+    void wallClockChangesMoveNothing() {
+        QFETCH(double, jump);
+        auto clock = std::make_shared<FakeClock>();
+        Recorder rec{{}, {}, true, clock};
+        BackgroundScheduler scheduler(clock, "app.marrowfen.scan", kInterval, kTolerance);
+        scheduler.schedule(rec.activity());
+        clock->advance(3600);
+        const double before = clock->monotonic();
+        clock->setWall(clock->now().adding(jump));
+        QCOMPARE(clock->monotonic(), before);
+        clock->advance(kInterval - 3600 - 1);
+        QCOMPARE(rec.runs.size(), size_t(0));
+        clock->advance(1 + scheduler.checkPeriod());
+        QCOMPARE(rec.runs.size(), size_t(1));  // about one interval after scheduling
+        // And the next one interval after that run completed.
+        clock->advance(kInterval + scheduler.checkPeriod());
+        QCOMPARE(rec.runs.size(), size_t(2));
+    }
+
     void invalidatedOrDestroyedNeverRunsAndLateCompletionIsHarmless() {
         auto clock = std::make_shared<FakeClock>();
         Recorder rec{{}, {}, false, clock};

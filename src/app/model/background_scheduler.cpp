@@ -37,7 +37,7 @@ void BackgroundScheduler::schedule(Activity activity) {
     activity_ = std::move(activity);
     token_ = std::make_shared<Token>();
     running_ = false;
-    due_ = clock_->now().adding(interval_);
+    due_ = clock_->monotonic() + interval_;
     const double period = checkPeriod();
     timer_ = clock_->repeating(period, period / 2, [this] { check(); });
 }
@@ -51,7 +51,7 @@ void BackgroundScheduler::invalidate() {
 
 void BackgroundScheduler::check() {
     if (!token_ || running_ || !activity_) return;
-    if (clock_->now() < due_) return;
+    if (clock_->monotonic() < due_) return;
     running_ = true;
     std::weak_ptr<Token> weak = token_;
     auto completion = [this, weak] {
@@ -59,7 +59,7 @@ void BackgroundScheduler::check() {
         auto token = weak.lock();
         if (!token || token != token_ || !running_) return;
         running_ = false;
-        due_ = clock_->now().adding(interval_);
+        due_ = clock_->monotonic() + interval_;
     };
     // A copy: the activity may reschedule or invalidate from inside.
     auto activity = activity_;

@@ -13,8 +13,9 @@ namespace marrowfen {
 // background work. The next run falls due `interval` seconds after the previous run completed
 // (after scheduling, for the first); it starts at the first check at or after that time.
 // Checks come from a coarse repeating timer at most `tolerance` seconds (and at most five
-// minutes) apart and compare the wall clock with the due time, so time spent suspended counts
-// even though timers stop while the machine sleeps.
+// minutes) apart and compare the clock's monotonic time with the due time, so time spent
+// suspended counts even though timers stop while the machine sleeps, and a wall clock set back
+// or forward moves nothing.
 //
 // One run at a time: no new run starts until the running one's completion has been called.
 // Main thread only; the activity runs on the thread of the clock's timers.
@@ -43,7 +44,7 @@ public:
     // Stops for good: no further runs; a pending completion becomes a no-op.
     void invalidate();
 
-    // Looks at the wall clock now and starts the activity if it is due. The timer calls
+    // Looks at the clock now and starts the activity if it is due. The timer calls
     // this; a caller that knows the machine just woke up may call it too.
     void check();
 
@@ -60,7 +61,7 @@ private:
     Activity activity_;
     std::unique_ptr<Timer> timer_;
     std::shared_ptr<Token> token_;
-    Date due_;
+    double due_ = 0;  // on the clock's monotonic time
     bool running_ = false;
 };
 

@@ -25,6 +25,11 @@ public:
     // scan thread stamps its snapshot with it).
     virtual Date now() const = 0;
 
+    // Seconds on a clock that never goes back, whatever the wall clock is set to, and also
+    // counts while the machine sleeps: for measuring intervals. Only differences mean anything.
+    // A clock that does not say follows now(). Safe from any thread.
+    virtual double monotonic() const { return now().unix(); }
+
     // Calls `fire` once, `seconds` from now.
     virtual std::unique_ptr<Timer> singleShot(double seconds, std::function<void()> fire) = 0;
 

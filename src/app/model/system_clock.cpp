@@ -1,6 +1,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <time.h>
 
 #include "app/model/clock.h"
 
@@ -28,6 +29,12 @@ private:
 class SystemClock final : public Clock {
 public:
     Date now() const override { return Date::now(); }
+    double monotonic() const override {
+        // The boot-time clock counts suspended time, which the plain monotonic clock does not.
+        timespec t{};
+        ::clock_gettime(CLOCK_BOOTTIME, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    }
     std::unique_ptr<Timer> singleShot(double seconds, std::function<void()> fire) override {
         return std::make_unique<QtTimer>(seconds, false, 0, std::move(fire));
     }
