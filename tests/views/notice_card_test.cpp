@@ -131,7 +131,10 @@ private slots:
     }
     void staysInsideThePageAndLaysOutCheaply() {
         QFETCH(AppMessage, m);
-        const qint64 shortCost = cost(message(QStringLiteral("Title"), QStringLiteral("Body")));
+        // A short message lays out in a tenth of a millisecond, where a busy machine's jitter
+        // alone is several times that: it counts as half a millisecond at least. The freezes
+        // this guards against took seconds.
+        const qint64 shortCost = std::max<qint64>(cost(message(QStringLiteral("Title"), QStringLiteral("Body"))), 500'000);
         const qint64 thisCost = cost(m);
         qInfo("%s: %.2f ms, a short message %.2f ms", QTest::currentDataTag(), thisCost / 1e6, shortCost / 1e6);
         QVERIFY2(double(thisCost) <= costRatio * double(shortCost),
