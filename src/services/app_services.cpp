@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QDesktopServices>
-#include <QNetworkAccessManager>
 
 #include "app/model/clock.h"
 #include "app/model/preferences.h"
@@ -31,9 +30,7 @@ AppServices::Context AppServices::Context::standard() {
 }
 
 AppServices::AppServices(Context context, QObject* parent)
-    : QObject(parent), context_(std::move(context)), network_(new QNetworkAccessManager(this)) {
-    // No cache is set, so nothing is kept on disk; no cookies are kept either.
-    network_->setCookieJar(nullptr);
+    : QObject(parent), context_(std::move(context)), network_(new ServiceHttp(context_.config.version, this)) {
     usage_ = new Usage({context_.config, context_.usageEndpoint, context_.clock, context_.defaults, network_,
                         context_.limits, context_.machine},
                        this);

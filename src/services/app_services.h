@@ -12,7 +12,6 @@
 #include "services/usage.h"
 
 class QAction;
-class QNetworkAccessManager;
 
 namespace marrowfen {
 class Clock;
@@ -32,7 +31,7 @@ class UpdateService;
 
 // The maker's shared services, made once by the shell: configuration, the notices with the
 // usage question, the usage ping and the update service. Everything stays quiet unless the
-// build's dictionary configures it. One network access manager serves every request.
+// build's dictionary configures it. One request path (ServiceHttp) serves every request.
 // Main thread. The shell's part:
 //     AppServices services(AppServices::Context::standard());
 //     services.provideUpdates();           // before the model is made
@@ -64,7 +63,7 @@ public:
     const ServiceConfig& config() const { return context_.config; }
     Notices* notices() const { return notices_; }
     Usage* usage() const { return usage_; }
-    QNetworkAccessManager* network() const { return network_; }
+    ServiceHttp* network() const { return network_; }
 
     // The update service, made (and started) on the first call when the dictionary has an
     // identifier and the update-feed key; null otherwise, for good.
@@ -86,7 +85,7 @@ public:
 
 private:
     Context context_;
-    QNetworkAccessManager* network_;
+    ServiceHttp* network_;
     Usage* usage_;
     Notices* notices_;
     UpdateService* updates_ = nullptr;

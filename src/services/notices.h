@@ -13,7 +13,6 @@
 #include "services/service_config.h"
 #include "services/service_http.h"
 
-class QNetworkAccessManager;
 
 namespace marrowfen {
 class Clock;
@@ -68,7 +67,7 @@ public:
         ServiceConfig config;
         std::shared_ptr<Clock> clock;
         std::shared_ptr<Platform::UserDefaults> defaults;
-        QNetworkAccessManager* network = nullptr;  // not owned
+        ServiceHttp* network = nullptr;  // not owned
         HttpLimits limits;
         Usage* usage = nullptr;                     // not owned; outlives this
         std::function<void(const QUrl&)> openLink;  // the desktop's handler

@@ -10,7 +10,6 @@
 #include "app/model/updates.h"
 #include "services/service_http.h"
 
-class QNetworkAccessManager;
 
 namespace marrowfen {
 class Clock;
@@ -55,7 +54,7 @@ public:
         QString appName;
         std::shared_ptr<Clock> clock;
         std::shared_ptr<Platform::UserDefaults> defaults;
-        QNetworkAccessManager* network = nullptr;  // not owned
+        ServiceHttp* network = nullptr;  // not owned
         HttpLimits limits;
         std::shared_ptr<Desktop::Notifier> notifier;
         std::function<void(const QUrl&)> openLink;

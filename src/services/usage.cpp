@@ -2,7 +2,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
 #include <QUuid>
 
 #include "app/model/clock.h"
@@ -27,7 +26,7 @@ void Usage::setAllowed(bool on) {
         deps_.defaults->remove(installIDKey);
         deps_.defaults->remove(sentOnKey);
         ++generation_;
-        if (QNetworkReply* reply = inFlight_) {
+        if (ServiceReply* reply = inFlight_) {
             inFlight_ = nullptr;
             reply->abort();
         }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,7 +11,6 @@
 #include "services/service_config.h"
 #include "services/service_http.h"
 
-class QNetworkAccessManager;
 
 
 namespace marrowfen {
@@ -48,7 +46,7 @@ public:
         UsageEndpoint endpoint;
         std::shared_ptr<Clock> clock;
         std::shared_ptr<Platform::UserDefaults> defaults;
-        QNetworkAccessManager* network = nullptr;  // not owned
+        ServiceHttp* network = nullptr;  // not owned
         HttpLimits limits;
         std::function<Machine()> machine;           // read when an event is built
     };
@@ -78,7 +76,7 @@ signals:
 
 private:
     Dependencies deps_;
-    QPointer<QNetworkReply> inFlight_;
+    QPointer<ServiceReply> inFlight_;
     quint64 generation_ = 0;  // of the request whose answer still counts
 };
 

@@ -62,6 +62,8 @@ public:
     int heldCount() const { return int(held_.size()); }
 
     std::function<Response(const Request&)> respond;
+    QByteArray location;      // when set, every answer carries this Location header
+    bool chunkedRaw = false;  // every answer's body is sent as is after "Transfer-Encoding: chunked"
     QList<Request> requests;
     qint64 streamed = 0;           // body bytes a stream got into the socket
     bool streamCutShort = false;   // the client went away before a stream ended
@@ -106,15 +108,17 @@ private:
         }
     }
 
-    static QByteArray head(int status, qint64 length, bool withLength) {
+    QByteArray head(int status, qint64 length, bool withLength) const {
         QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\nConnection: close\r\n";
         out += "Content-Type: application/json\r\n";
         if (withLength) out += "Content-Length: " + QByteArray::number(length) + "\r\n";
+        if (!location.isEmpty()) out += "Location: " + location + "\r\n";
+        if (chunkedRaw) out += "Transfer-Encoding: chunked\r\n";
         return out + "\r\n";
     }
 
     void write(QTcpSocket* socket, const Response& response) {
-        socket->write(head(response.status, response.body.size(), true));
+        socket->write(head(response.status, response.body.size(), !chunkedRaw));
         socket->write(response.body);
         socket->disconnectFromHost();
     }

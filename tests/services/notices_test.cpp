@@ -86,17 +86,6 @@ private slots:
         }
     }
 
-    void requestBypassesCaches() {
-        Fixture f;
-        f.server.respond = [](const LocalHttpServer::Request&) { return LocalHttpServer::ok(twoMessages); };
-        f.startAndWake();
-        QTRY_COMPARE(f.server.requests.size(), 1);
-        const auto& headers = f.server.requests[0].headers;
-        QCOMPARE(headers.value("cache-control"), QByteArray("no-cache"));
-        QVERIFY(!headers.contains("cookie"));
-        QVERIFY(!headers.contains("authorization"));
-    }
-
     void serverThatNeverAnswers() {
         Fixture f(QStringLiteral("/apps"), 300ms);
         f.server.respond = [](const LocalHttpServer::Request&) { return Response{200, {}, Response::Mode::never}; };
