@@ -363,8 +363,46 @@ private slots:
         QVERIFY(!panel.shows("cardDetail"));
     }
 
-    // While its window is hidden the root view runs no timer and no endless animation: not
-    // the first-scan page's one-second tick and pulse, not the footer's 30-second tick.
+    // The tool tip of the button that opened the card goes once the card covers the page.
+    void cardHidesTheOpeningButtonsToolTip() {
+        auto h = harness({true, false, false});
+        AppModel& m = *h->model;
+        m.navigation()->setTab(Tab::files);
+        Panel panel(engine_, m);
+        // Any tool tip of the page that shows, found through the visual tree (a list's rows are
+        // nobody's QObject children).
+        std::function<bool(QQuickItem*)> tipShownIn = [&](QQuickItem* from) {
+            for (QObject* object : from->children())
+                if (object->inherits("QQuickToolTip") && object->property("visible").toBool()) return true;
+            const auto items = from->childItems();
+            return std::any_of(items.begin(), items.end(), tipShownIn);
+        };
+        const auto tipShown = [&] { return tipShownIn(panel.root()); };
+        QVERIFY(panel.shows("files"));
+        std::function<QQuickItem*(QQuickItem*)> body = [&](QQuickItem* from) -> QQuickItem* {
+            for (QQuickItem* child : from->childItems()) {
+                if (child->objectName() == u"body") return child;
+                if (QQuickItem* found = body(child)) return found;
+            }
+            return nullptr;
+        };
+        QQuickItem* row = body(panel.item("files"));
+        QVERIFY(row);
+        QTest::mouseMove(&panel.window(), row->mapToScene(QPointF(40, row->height() / 2)).toPoint());
+        QVERIFY(panel.shows("trashButton"));
+        QQuickItem* trash = panel.item("trashButton");
+        const QPoint onTrash = trash->mapToScene(QPointF(trash->width() / 2, trash->height() / 2)).toPoint();
+        QTest::mouseMove(&panel.window(), onTrash);
+        QTRY_VERIFY(tipShown());
+        QTest::mouseClick(&panel.window(), Qt::LeftButton, Qt::NoModifier, onTrash);
+        QVERIFY(m.cleanups()->confirmation()->active());
+        QVERIFY(panel.shows("confirmationCard"));
+        QTRY_VERIFY_WITH_TIMEOUT(!tipShown(), 1000);
+        // It does not come back while the pointer rests there.
+        QTest::qWait(800);
+        QVERIFY(!tipShown());
+    }
+
     // The first-scan page's progress block keeps its width and its place in the middle,
     // however long its detail line reads.
     void firstScanProgressKeepsItsWidth() {
@@ -407,6 +445,8 @@ private slots:
         }
     }
 
+    // While its window is hidden the root view runs no timer and no endless animation: not
+    // the first-scan page's one-second tick and pulse, not the footer's 30-second tick.
     void hiddenRootViewRunsNothing_data() {
         QTest::addColumn<bool>("stored");
         QTest::addColumn<bool>("scanning");

@@ -48,8 +48,10 @@ Item {
         radius: overlay.radius
         color: Qt.rgba(0, 0, 0, 0.18)
 
+        // Takes the hover too, so nothing under the card keeps its hover look or tool tip.
         MouseArea {
             anchors.fill: parent
+            hoverEnabled: true
             onClicked: overlay.confirmation.cancel()
         }
     }
@@ -83,7 +85,10 @@ Item {
         border.color: Theme.border
 
         // Takes clicks on the card so they do not reach the backdrop.
-        MouseArea { anchors.fill: parent }
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+        }
 
         // The card as screen readers meet it on opening: a dialog named by its title. Tab and
         // Shift+Tab cycle the card, Cancel and the action.
