@@ -7,7 +7,7 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtquick-dialogs qml6-module-qttest qml6-module-qtqml qml6-module-qtqml-models
-  fonts-dejavu-core fonts-material-design-icons-iconfont shared-mime-info
+  fonts-dejavu-core fonts-material-design-icons-iconfont fonts-symbola shared-mime-info
   nlohmann-json3-dev libplist-dev libplist-utils
   libgtest-dev libgmock-dev
   dbus dbus-daemon dbus-x11 xvfb xauth

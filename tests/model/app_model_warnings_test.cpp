@@ -231,6 +231,30 @@ private slots:
         QVERIFY(w.notifier->posted[0].sound);
     }
 
+    // Names in a warning show as the program shows names: here marked, in the program with
+    // their control characters made visible.
+    void namesInWarningsShowAsTheProgramShowsThem() {
+        auto notifier = std::make_shared<FakeNotifier>();
+        ModelHarness h(std::nullopt, [notifier](ModelServices& s) {
+            s.notifier = notifier;
+            s.changeHistory = nullptr;
+            s.followScanRoot = nullptr;
+            s.shownName = [](const QString& name) { return QStringLiteral("[%1]").arg(name); };
+        });
+        Growth growth;
+        growth.path = h.home + "/line\nbreak";
+        growth.delta = 3'200'000'000;
+        growth.size = 9 * GB;
+        growth.isDirectory = true;
+        h.model->lists()->growth()->assign({growth});
+        h.reading = VolumeStatus{"da\u202Eta", 500 * GB, 8'100'000'000};
+        h.model->space()->refreshVolume();
+        QCOMPARE(notifier->posted.size(), 1);
+        QCOMPARE(notifier->posted[0].body,
+                 QStringLiteral("Only 8.1 GB left on [da\u202Eta]. [~/line\nbreak] grew by 3.2 GB recently. "
+                                "Click to see what's using space."));
+    }
+
     void testNotification() {
         WarningHarness w;
         w.model().prefs()->setWarningThresholdGB(35);

@@ -82,7 +82,7 @@ private slots:
 
     void dataCannotAddLines() {
         const QString result = middleTruncated(QStringLiteral("~/a\nb\rc"), testFont(), 400, 2);
-        QCOMPARE(result, QStringLiteral("~/a\uFFFDb\uFFFDc"));
+        QCOMPARE(result, QStringLiteral("~/a\u2424b\u240Dc"));
     }
 
     void notLaidOutYet() {

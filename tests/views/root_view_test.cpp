@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/model/cleanup_texts.h"
+#include "app/model/note_markup.h"
 #include "app/views/app_theme.h"
 #include "app/views/engine_setup.h"
 #include "app/views/qml_modules.h"
@@ -361,6 +362,33 @@ private slots:
         m.cleanups()->confirmation()->show(std::move(c));
         QVERIFY2(visibleNote().contains(QStringLiteral("inside ~/a*b_c<i>.")), qPrintable(visibleNote()));
         QVERIFY(!panel.shows("cardDetail"));
+    }
+
+    // Names with control characters on the card and in the banner show them visibly.
+    void cardAndBannerShowControlsInNames() {
+        auto h = harness({true, false, false});
+        AppModel& m = *h->model;
+        Panel panel(engine_, m);
+        Confirmation c;
+        c.title = QStringLiteral("Delete permanently?");
+        c.subject = QStringLiteral("line\nbreak.mov \u00B7 3 GB");
+        c.detail = QStringLiteral("~/line\nbreak.mov");
+        c.note = QStringLiteral("Deletes ") + NoteMarkup::literal(QStringLiteral("\u202Etxt.exe")) + QStringLiteral(".");
+        c.actionTitle = QStringLiteral("Delete");
+        c.perform = [] {};
+        m.cleanups()->confirmation()->show(std::move(c));
+        QVERIFY(panel.shows("confirmationCard"));
+        QCOMPARE(panel.item("cardSubject")->property("text").toString(),
+                 QStringLiteral("line\u2424break.mov \u00B7 3 GB"));
+        QCOMPARE(panel.item("cardDetail")->property("text").toString(), QStringLiteral("~/line\u2424break.mov"));
+        QTextDocument note;
+        note.setHtml(panel.item("cardNote")->property("text").toString());
+        QCOMPARE(note.toPlainText(), QStringLiteral("Deletes \u2039U+202E\u203Atxt.exe."));
+        m.cleanups()->confirmation()->cancel();
+        m.cleanups()->setMessage(QStringLiteral("Moved \u202Etxt.exe to the Trash (3 GB)."));
+        QVERIFY(panel.shows("banner"));
+        QCOMPARE(panel.item("message")->property("text").toString(),
+                 QStringLiteral("Moved \u2039U+202E\u203Atxt.exe to the Trash (3 GB)."));
     }
 
     // The tool tip of the button that opened the card goes once the card covers the page.

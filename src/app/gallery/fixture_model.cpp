@@ -75,6 +75,24 @@ Snapshot homeSnapshot(int64_t freeBytes) {
                     std::nullopt, date);
 }
 
+// A home folder of names built to mislead: a right-to-left override that turns "exe.txt"
+// round, a line break, a tab, a bell, an escape sequence, a C1 control and an isolate.
+Snapshot hostileSnapshot(int64_t freeBytes) {
+    Node root = folder(FixtureModel::home,
+                       {
+                           folder("Downloads", {file("\u202Etxt.exe", 2'400'000'000, 2),
+                                                file("line\nbreak.mov", 1'900'000'000, 5),
+                                                file("tab\there.mkv", 900'000'000, 30)}),
+                           folder("ev\u2067il\u2069 folder", {file("bell\a.wav", 1'300'000'000, 8),
+                                                              file("\x1B[31mred.iso", 700'000'000, 60),
+                                                              file("next\u0085line.bin", 400'000'000, 90)}),
+                       });
+    const int64_t files = root.fileCount;
+    const Date date = Date::fromUnix(fixedNow - 2 * 3600);
+    return Snapshot(date, 42.0, std::move(root), files, freeBytes, 500'000'000'000, AppModel::minNodeSize,
+                    std::nullopt, date);
+}
+
 // The home folder of the Overview's pictures: what it held a day ago (`dayBefore`) and now,
 // with three dependency folders and a Trash whose largest items are hidden.
 Snapshot overviewSnapshot(bool dayBefore, int64_t freeBytes) {
@@ -183,6 +201,12 @@ FixtureModel::FixtureModel(Fixture fixture, int64_t freeBytes, ToolScene tools) 
         model_->snapshots()->show(homeSnapshot(freeBytes));
         model_->snapshots()->recompute();
         settle();
+    }
+    if (fixture == Fixture::hostile) {
+        model_->snapshots()->show(hostileSnapshot(freeBytes));
+        model_->snapshots()->recompute();
+        settle();
+        model_->cleanups()->setMessage(QStringLiteral("Moved \u202Etxt.exe to the Trash (2.4 GB)."));
     }
     if (fixture == Fixture::scanning) model_->scanning()->scan();
     if (fixture == Fixture::developer) addDeveloperLists(*model_);

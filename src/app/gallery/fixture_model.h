@@ -19,6 +19,8 @@ enum class Fixture {
     developer, // scanned, with Hugging Face models and git worktrees in the home folder too
     overview,  // two stored scans a day apart (so growth), dependency folders, a Trash mostly
                // hidden and an old phone backup
+    hostile,   // a scan whose names hold line breaks, tabs, other controls and bidi overrides,
+               // and a result line naming one of them
 };
 
 // A real AppModel over made-up services: a fixed clock (timers never fire), a 500 GB volume

@@ -76,6 +76,9 @@ inline constexpr Shot shots[] = {
     {"Folders", "small", 460, 300, Fixture::scanned},
     {"LargeFiles", "list", 460, 640, Fixture::scanned},
     {"LargeFiles", "empty", 460, 200, Fixture::fresh},
+    {"HostileNames", "files", 460, 520, Fixture::hostile},
+    {"HostileNames", "folder", 460, 520, Fixture::hostile},
+    {"HostileNames", "card", 460, 520, Fixture::hostile},
 };
 
 }  // namespace marrowfen::Gallery

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +33,9 @@ struct ModelServices {
     // Where notifications go, provided by the shell; null (as standard() leaves it) when the
     // program has no identity to post under, and then nothing is posted or asked.
     std::shared_ptr<Notifier> notifier;
+    // How a file name, path or volume name shows in the notifications' texts (the program makes
+    // its control characters visible); as it stands when empty.
+    std::function<QString(const QString&)> shownName;
     // The replayable change history incremental scans read; null: every scan reads everything.
     std::shared_ptr<ChangeHistory> changeHistory;
     // Points the change history at the folder scans now walk (may be called often). Optional.

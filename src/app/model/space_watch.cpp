@@ -88,11 +88,15 @@ void SpaceWatch::evaluateWarning() {
 void SpaceWatch::sendWarning(const VolumeStatus& volume, SpaceLevel level) {
     NotificationContent content;
     content.title = level == SpaceLevel::critical ? tr("Your disk is almost full") : tr("Disk space is running low");
-    QString body = tr("Only %1 left on %2.").arg(formatBytes(volume.free), QString::fromStdString(volume.name));
+    const auto shown = [this](const std::string& name) {
+        const QString text = QString::fromStdString(name);
+        return services_.shownName ? services_.shownName(text) : text;
+    };
+    QString body = tr("Only %1 left on %2.").arg(formatBytes(volume.free), shown(volume.name));
     if (!growth_->empty()) {
         const Growth& first = growth_->items().front();
         body += QLatin1Char(' ') + tr("%1 grew by %2 recently.")
-                                       .arg(QString::fromStdString(Paths::display(first.path, services_.homeFolder())),
+                                       .arg(shown(Paths::display(first.path, services_.homeFolder())),
                                             formatBytes(first.delta));
     }
     body += QLatin1Char(' ') + tr("Click to see what's using space.");

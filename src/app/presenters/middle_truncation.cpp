@@ -6,17 +6,11 @@
 
 #include <vector>
 
+#include "app/presenters/visible_names.h"
+
 namespace marrowfen {
 
 namespace {
-
-QString cleaned(const QString& text) {
-    QString out = text;
-    for (QChar& c : out)
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = QChar::ReplacementCharacter;
-    return out;
-}
 
 // Positions between grapheme clusters, 0 and size included.
 std::vector<qsizetype> graphemeBoundaries(const QString& text) {
@@ -54,7 +48,7 @@ qsizetype fittingHead(const QString& text, const QFontMetricsF& metrics, double 
 }  // namespace
 
 QString middleTruncated(const QString& text, const QFont& font, double width, int maxLines) {
-    const QString clean = cleaned(text);
+    const QString clean = visibleName(text);
     if (width <= 0 || maxLines < 1) return clean;
     const QFontMetricsF metrics(font);
     if (metrics.horizontalAdvance(clean) <= width) return clean;

@@ -16,8 +16,8 @@ namespace marrowfen {
 //   at least 60% of the line, else between any two characters (never inside one).
 // - When the text still does not fit, the last line is the rest cut in its middle with "…"
 //   (U+2026), so the head of the text starts the first line and its tail ends the last.
-// - Line breaks and other control characters in the text become U+FFFD: data must not add
-//   lines of its own.
+// - Line breaks and other control characters in the text show as visibleName shows them
+//   (app/presenters/visible_names.h): data must not add lines of its own.
 // - A width of 0 or less (not laid out yet), or `maxLines` below 1, returns the cleaned text
 //   unchanged.
 //

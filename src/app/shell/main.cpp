@@ -10,6 +10,7 @@
 #include "app/model/app_model.h"
 #include "app/model/bundle_info.h"
 #include "app/model/preferences.h"
+#include "app/presenters/visible_names.h"
 #include "app/shell/desktop_notifier.h"
 #include "app/shell/shell_app.h"
 #include "app/shell/window_identity.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     appServices.provideUpdates();
     ModelServices modelServices = ModelServices::standard();
     modelServices.notifier = DesktopNotifier::standard();
+    modelServices.shownName = visibleName;
     AppModel model(SnapshotStore::standard(), std::move(modelServices));
     ShellApp shell(&model, &appServices);
     if (instance)

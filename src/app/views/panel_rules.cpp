@@ -13,6 +13,7 @@
 #include "app/presenters/note_text.h"
 #include "app/presenters/scan_progress_text.h"
 #include "app/presenters/space_summary.h"
+#include "app/presenters/visible_names.h"
 
 namespace marrowfen::Views {
 
@@ -80,6 +81,10 @@ QString TextRules::middleTruncated(const QString& text, const QFont& font, doubl
     return marrowfen::middleTruncated(text, font, width, maxLines);
 }
 
-QString TextRules::noteRichText(const QString& note) const { return marrowfen::noteRichText(note); }
+QString TextRules::noteRichText(const QString& note) const {
+    return marrowfen::noteRichText(marrowfen::visibleName(note));
+}
+
+QString TextRules::visibleName(const QString& text) const { return marrowfen::visibleName(text); }
 
 }  // namespace marrowfen::Views

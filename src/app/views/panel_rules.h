@@ -74,8 +74,12 @@ public:
     // At most `maxLines` lines of `width` in `font`, cut in the middle: show with
     // Text.PlainText and Text.NoWrap in that font.
     Q_INVOKABLE QString middleTruncated(const QString& text, const QFont& font, double width, int maxLines) const;
-    // A confirmation's note as rich text (data in it already escaped), for Text.RichText.
+    // A confirmation's note as rich text (data in it already escaped), for Text.RichText;
+    // the names in it show as visibleName shows them.
     Q_INVOKABLE QString noteRichText(const QString& note) const;
+    // A file name or path, or a text that holds one, with its control characters made visible
+    // (see app/presenters/visible_names.h).
+    Q_INVOKABLE QString visibleName(const QString& text) const;
 };
 
 }  // namespace marrowfen::Views

@@ -230,6 +230,23 @@ Item {
             row.path = Rig.home + "/Movies/x.txt"
         }
 
+        // A name's controls show as visible pictures and codes; Copy Path copies the real path.
+        function test_hostileNamesShowTheirControlsAndCopyAsTheyAre() {
+            const row = plain
+            row.path = "/srv/a/line\nbreak\u202Etxt.exe"
+            row.title = "line\nbreak\u202Etxt.exe"
+            row.subtitle = "~/a\tb"
+            compare(child(row, "title").text, "line\u2424break\u2039U+202E\u203Atxt.exe")
+            compare(child(row, "subtitle").text, "~/a\u2409b")
+            compare(child(row, "title").lineCount, 1)
+            openMenu(row)
+            mouseClick(entry(row, "copyPath"))
+            compare(Rig.copied, "/srv/a/line\nbreak\u202Etxt.exe")
+            row.path = Rig.home + "/Movies/x.txt"
+            row.title = "<b>x</b>.txt"
+            row.subtitle = "~/Movies"
+        }
+
         function test_menuEntriesInOrder() {
             const expected = [
                 [plain, ["Show in File Manager", "Show in Folders", "Copy Path", "", "Move to Trash…"]],

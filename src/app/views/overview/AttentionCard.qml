@@ -60,7 +60,7 @@ Item {
             Text {
                 objectName: "headline"
                 Layout.fillWidth: true
-                text: card.headline
+                text: TextRules.visibleName(card.headline)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Theme.font(13, Font.DemiBold)
@@ -69,7 +69,7 @@ Item {
             Text {
                 objectName: "detail"
                 Layout.fillWidth: true
-                text: card.detail
+                text: TextRules.visibleName(card.detail)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Theme.font(12)

@@ -119,7 +119,7 @@ Item {
             Text {
                 objectName: "cardTitle"
                 Layout.fillWidth: true
-                text: overlay.confirmation.title
+                text: TextRules.visibleName(overlay.confirmation.title)
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Theme.display(24)
@@ -133,7 +133,7 @@ Item {
                 Text {
                     objectName: "cardSubject"
                     Layout.fillWidth: true
-                    text: overlay.confirmation.subject
+                    text: TextRules.visibleName(overlay.confirmation.subject)
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: Theme.font(13, Font.Medium)

@@ -29,7 +29,7 @@ Rectangle {
             Accessible.role: Accessible.Notification
             Accessible.name: text
             Layout.fillWidth: true
-            text: banner.model.cleanups.message
+            text: TextRules.visibleName(banner.model.cleanups.message)
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Theme.font(12)

@@ -158,7 +158,7 @@ Item {
             Text {
                 objectName: "title"
                 Layout.fillWidth: true
-                text: row.title
+                text: TextRules.visibleName(row.title)
                 textFormat: Text.PlainText
                 font: Theme.font(13, Font.Medium)
                 color: Theme.ink
@@ -169,7 +169,7 @@ Item {
                 objectName: "subtitle"
                 Layout.fillWidth: true
                 visible: row.subtitle !== ""
-                text: row.subtitle
+                text: TextRules.visibleName(row.subtitle)
                 textFormat: Text.PlainText
                 font: Theme.font(11.5)
                 color: Theme.secondary

@@ -69,7 +69,7 @@ Item {
                     Text {
                         objectName: "title"
                         Layout.fillWidth: true
-                        text: browser.title
+                        text: TextRules.visibleName(browser.title)
                         textFormat: Text.PlainText
                         font: Theme.font(15, Font.DemiBold)
                         color: Theme.ink
@@ -79,7 +79,7 @@ Item {
                     Text {
                         objectName: "path"
                         Layout.fillWidth: true
-                        text: Format.path(browser.path)
+                        text: TextRules.visibleName(Format.path(browser.path))
                         textFormat: Text.PlainText
                         font: Theme.font(11.5)
                         color: Theme.secondary
