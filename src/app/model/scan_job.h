@@ -11,6 +11,7 @@
 
 #include "app/model/cancel_flag.h"
 #include "app/model/clock.h"
+#include "app/model/node_size.h"
 #include "core/disk_scanner.h"
 #include "core/snapshot.h"
 #include "core/snapshot_store.h"
@@ -53,7 +54,7 @@ struct ScanJob {
 
     std::shared_ptr<const Snapshot> seed;         // may seed an incremental scan; null for a full scan
     std::string root;
-    int64_t minNodeSize = 20'000'000;
+    int64_t minNodeSize = NodeSize::minimum;
     CancelFlagRef flag;
     SnapshotStore store{std::string()};
     std::shared_ptr<ChangeHistory> history;       // null: no change history, every folder is read

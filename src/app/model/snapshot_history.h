@@ -13,6 +13,7 @@
 #include "app/model/core_dependencies.h"
 #include "app/model/list_models.h"
 #include "app/model/model_services.h"
+#include "app/model/node_size.h"
 #include "app/model/value_types.h"
 
 class QThreadPool;
@@ -84,8 +85,7 @@ class SnapshotHistory : public QObject {
     Q_PROPERTY(bool historyLoaded READ historyLoaded NOTIFY historyLoadedChanged)
 
 public:
-    // Minimum node size of every scan and every re-measure.
-    static constexpr int64_t minNodeSize = 20'000'000;
+    static constexpr int64_t minNodeSize = NodeSize::minimum;
 
     // `services` outlives this; `lists` receives every recompute.
     SnapshotHistory(SnapshotStore store, const ModelServices& services, DerivedLists* lists,

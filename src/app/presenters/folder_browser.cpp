@@ -58,7 +58,7 @@ QString title(const Place& place, const std::string& root) {
 QString smallItemsLabel(bool hasChildren) {
     if (hasChildren) return QCoreApplication::translate("FoldersTab", "Other small items");
     return QCoreApplication::translate("FoldersTab", "Only small items, each under %1")
-        .arg(formatBytes(LargeFiles::smallItemBytes));
+        .arg(formatBytes(NodeSize::minimum));
 }
 
 double fraction(int64_t childSize, int64_t folderSize) {

@@ -13,8 +13,7 @@ namespace marrowfen::LargeFiles {
 QString subtitle(const QString& path, const std::optional<QDateTime>& modified, const QDateTime& now,
                  const QString& home);
 
-// The amount under which the scan keeps no separate node: the placeholder's and the Folders
-// tab's small-items figure.
-inline constexpr qint64 smallItemBytes = 20'000'000;
+// The empty list's line: "No files over 20 MB." (the scan's minimum node size).
+QString placeholder();
 
 }  // namespace marrowfen::LargeFiles

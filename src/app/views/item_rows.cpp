@@ -14,6 +14,7 @@ namespace R = marrowfen::ItemRowRules;
 
 QString ItemRowRules::revealTitle() const { return R::revealTitle(); }
 QString ItemRowRules::deletionNote() const { return R::deletionNote(); }
+QString ItemRowRules::largeFilesPlaceholder() const { return LargeFiles::placeholder(); }
 
 QVariantMap ItemRowRules::look(bool pointerInside, bool forcedHover, bool busy, const QVariant& chevron) const {
     std::optional<bool> shows;

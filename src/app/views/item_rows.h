@@ -26,10 +26,13 @@ class ItemRowRules : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QString revealTitle READ revealTitle CONSTANT)
     Q_PROPERTY(QString deletionNote READ deletionNote CONSTANT)
+    // The Large files tab's line while it lists nothing.
+    Q_PROPERTY(QString largeFilesPlaceholder READ largeFilesPlaceholder CONSTANT)
 public:
     using QObject::QObject;
     QString revealTitle() const;
     QString deletionNote() const;
+    QString largeFilesPlaceholder() const;
 
     // {hovered, stripShown, spinner, stripOnHover, sizeOpacity, chevronColumn, chevronOpacity};
     // `chevron` is undefined (no column), false or true.

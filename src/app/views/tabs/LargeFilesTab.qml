@@ -30,7 +30,7 @@ Item {
             Placeholder {
                 objectName: "placeholder"
                 visible: files.count === 0
-                text: qsTr("No files over %1.").arg(Format.bytes(20000000))
+                text: ItemRowRules.largeFilesPlaceholder
             }
 
             CardList {
