@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev
   dbus dbus-daemon dbus-x11 xvfb xauth
   dunst trayer xdotool imagemagick x11-utils desktop-file-utils
+  at-spi2-core python3-pyatspi
   python3 libglib2.0-bin
   ncdu gdu
 )

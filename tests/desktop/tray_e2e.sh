@@ -3,7 +3,8 @@
 # notification server) and trayer (an XEmbed tray). Checks that the icon docks, a click opens
 # the panel under it, Escape hides it, a second launch exits 0 and shows it, and that the
 # low-space notification's default action shows it, all in the dark appearance, where no frame
-# of the panel from the first one mapped is white, nor any of its corners. Then, on a 1024 x 600
+# of the panel from the first one mapped is white, nor any of its corners; over AT-SPI the
+# panel's showing tree has named rows and no unnamed control. Then, on a 1024 x 600
 # screen with the text at 1.5x, the panel and the main window lie wholly on the screen.
 # Screenshots of each step go to OUT.
 # With "late", the tray starts after the program, as at a log-in where the panel comes up last:
@@ -27,6 +28,10 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # A returning user (nothing opens by itself) whose warning threshold lies far above the free
 # space, so the almost-full notification goes out at start.
 printf '{"hasStarted": true, "warningThresholdGB": 1000000000}\n' >"$XDG_CONFIG_HOME/Marrowfen/settings.json"
+# Two large downloads the first scan finds: the rows a screen reader reads.
+mkdir -p "$HOME/Downloads"
+fallocate -l 40M "$HOME/Downloads/installer.iso"
+fallocate -l 30M "$HOME/Downloads/recording.mkv"
 
 Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
 xpid=$!
@@ -61,6 +66,10 @@ main_window() {
 
 dunst -conf /dev/null >"$WORK/dunst.log" 2>&1 &
 [ -n "$LATE_TRAY" ] || start_tray
+
+# The accessibility bus, as a screen reader starts it: the bridge in the program joins it.
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 # What the program asks of the notification server, as the bus carries it.
 dbus-monitor "interface=org.freedesktop.Notifications,member=Notify" >"$WORK/notify.log" 2>&1 &
@@ -177,6 +186,17 @@ dunstctl action 0
 until_ok panel || fail "the notification default action did not show the panel"
 sleep 0.3
 shot 06-notification-shows-panel
+
+# What a screen reader finds over AT-SPI: the showing tree has named rows and no unnamed
+# control, on the Overview (no rows over this home) and on Large files, reached by keys from
+# the first control.
+atspi() { /usr/bin/python3 "$HERE/atspi_tree.py" "$@"; }
+until_ok atspi 0 "$OUT/atspi-overview.txt" || fail "AT-SPI, Overview: $(atspi 0 "$OUT/atspi-overview.txt")"
+xdotool key Tab Right Right
+until_ok atspi 2 "$OUT/atspi-large-files.txt" || fail "AT-SPI, Large files: $(atspi 2 "$OUT/atspi-large-files.txt")"
+grep -q "installer.iso, 41.9 MB" "$OUT/atspi-large-files.txt" || fail "no row reads its name and size"
+echo "AT-SPI: $(atspi 2 "$OUT/atspi-large-files.txt")"
+shot 06a-large-files-by-keys
 
 kill -TERM "$app"
 wait "$app" || fail "SIGTERM did not end the program cleanly ($?)"

@@ -15,6 +15,8 @@ Card {
 
     Text {
         objectName: "placeholderText"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         Layout.fillWidth: true
         Layout.margins: 14
         text: placeholder.text
