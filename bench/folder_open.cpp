@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/detached_pool.h"
 #include "app/model/app_model.h"
 #include "app/model/navigation.h"
 #include "app/model/snapshot_history.h"
@@ -109,6 +110,7 @@ Snapshot syntheticSnapshot(const std::string& home, int count) {
 
 void settle(int milliseconds) {
     QThreadPool::globalInstance()->waitForDone();
+    detachedPool().waitForDone();
     QTest::qWait(milliseconds);
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/detached_pool.h"
 #include "app/model/app_model.h"
 
 using namespace marrowfen;
@@ -62,6 +63,7 @@ Node makeTree(size_t count, const std::string& rootPath, uint64_t seed, std::vec
 void settle() {
     for (int i = 0; i < 5; ++i) {
         QThreadPool::globalInstance()->waitForDone();
+        detachedPool().waitForDone();
         QCoreApplication::processEvents();
     }
 }

@@ -141,6 +141,28 @@ private slots:
         QCOMPARE(h.model->snapshots()->baselineEntry().has_value(), historySize >= 2);
     }
 
+    // Reading the stored history says so until it is shown, and runs where quitting does not
+    // wait for it: the application drains only the global pool as it goes.
+    void historyLoadsWithoutHoldingAQuit() {
+        ModelHarness h;
+        std::vector<Node> files;
+        for (int i = 0; i < 150'000; ++i) files.push_back(file("file-" + std::to_string(i), 20'000'000));
+        QVERIFY(std::holds_alternative<SnapshotStore::Entry>(
+            SnapshotStore(h.storeFolder()).save(snapshotOf(folder(h.home, std::move(files))))));
+        QSignalSpy loading(h.model->snapshots(), &SnapshotHistory::historyLoadingChanged);
+        QVERIFY(!h.model->snapshots()->historyLoading());
+
+        h.model->snapshots()->loadHistory({});
+        QVERIFY(h.model->snapshots()->historyLoading());
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(100));
+        QVERIFY(!h.model->snapshots()->historyLoaded());  // still decoding
+        settle();
+        QVERIFY(h.model->snapshots()->historyLoaded());
+        QVERIFY(!h.model->snapshots()->historyLoading());
+        QCOMPARE(h.model->snapshots()->shown()->root.children.size(), size_t(150'000));
+        QCOMPARE(loading.count(), 2);
+    }
+
     // A scan that lands before the stored history has been read installs a newer snapshot and
     // history; the late history load must leave both alone and not claim an older scan shows.
     void lateHistoryLoadKeepsWhatAScanInstalled() {

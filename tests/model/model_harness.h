@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/model/detached_pool.h"
 #include "app/model/app_model.h"
 #include "app/model/cleanup_works.h"
 #include "app/model/developer_tools.h"
@@ -43,6 +44,7 @@ inline void loadEmptyHistory(AppModel& m) {
 inline void settle() {
     for (int i = 0; i < 5; ++i) {
         QThreadPool::globalInstance()->waitForDone();
+        detachedPool().waitForDone();
         QCoreApplication::processEvents();
     }
 }

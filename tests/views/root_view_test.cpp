@@ -34,6 +34,7 @@ struct Setup {
     bool stored = false;    // a snapshot in the store, loaded as start() loads the history
     bool scanning = false;  // a scan runs (held: it never finishes)
     bool message = false;   // a result line is set
+    bool loading = false;   // the history is still being read
 };
 
 // A harness whose scans are held, with a volume reading, set up as `setup` says.
@@ -53,6 +54,7 @@ std::unique_ptr<ModelHarness> harness(const Setup& setup) {
     }
     m.snapshots()->loadHistory({});
     if (!QTest::qWaitFor([&] { return m.snapshots()->historyLoaded(); })) qFatal("history did not load");
+    if (setup.loading) m.snapshots()->setHistoryLoading(true);
     if (setup.scanning) m.scanning()->scan();
     if (setup.message) m.cleanups()->setMessage(QStringLiteral("Moved disk.iso to the Trash (3 GB)."));
     return h;
@@ -137,7 +139,7 @@ QStringList running(QObject* root) {
     return names;
 }
 
-const QStringList blockNames{"welcome", "summary", "firstScan", "tabBar", "tab", "banner", "footer"};
+const QStringList blockNames{"loadingHistory", "welcome", "summary", "firstScan", "tabBar", "tab", "banner", "footer"};
 
 }  // namespace
 
@@ -156,24 +158,27 @@ private slots:
         QTest::addColumn<bool>("stored");
         QTest::addColumn<bool>("scanning");
         QTest::addColumn<bool>("message");
+        QTest::addColumn<bool>("loading");
         QTest::addColumn<QStringList>("blocks");
-        QTest::addRow("nothing stored, no scan") << false << false << false << QStringList{"welcome"};
-        QTest::addRow("a message waits on the welcome page") << false << false << true << QStringList{"welcome"};
-        QTest::addRow("first scan") << false << true << false << QStringList{"summary", "firstScan", "footer"};
+        QTest::addRow("history loading, a message waits") << false << false << true << true << QStringList{"loadingHistory"};
+        QTest::addRow("nothing stored, no scan") << false << false << false << false << QStringList{"welcome"};
+        QTest::addRow("a message waits on the welcome page") << false << false << true << false << QStringList{"welcome"};
+        QTest::addRow("first scan") << false << true << false << false << QStringList{"summary", "firstScan", "footer"};
         QTest::addRow("first scan with a message")
-            << false << true << true << QStringList{"summary", "firstScan", "banner", "footer"};
-        QTest::addRow("stored snapshot") << true << false << false << QStringList{"summary", "tabBar", "tab", "footer"};
+            << false << true << true << false << QStringList{"summary", "firstScan", "banner", "footer"};
+        QTest::addRow("stored snapshot") << true << false << false << false << QStringList{"summary", "tabBar", "tab", "footer"};
         QTest::addRow("stored snapshot, scanning")
-            << true << true << false << QStringList{"summary", "tabBar", "tab", "footer"};
+            << true << true << false << false << QStringList{"summary", "tabBar", "tab", "footer"};
         QTest::addRow("stored snapshot with a message")
-            << true << false << true << QStringList{"summary", "tabBar", "tab", "banner", "footer"};
+            << true << false << true << false << QStringList{"summary", "tabBar", "tab", "banner", "footer"};
     }
     void mainPageBlocks() {
         QFETCH(bool, stored);
         QFETCH(bool, scanning);
         QFETCH(bool, message);
+        QFETCH(bool, loading);
         QFETCH(QStringList, blocks);
-        auto h = harness({stored, scanning, message});
+        auto h = harness({stored, scanning, message, loading});
         Panel panel(engine_, *h->model);
         QVERIFY(panel.shows("topBar"));
         for (const QString& name : blockNames) QVERIFY2(panel.shows(name) == blocks.contains(name), qPrintable(name));

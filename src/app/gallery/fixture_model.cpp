@@ -5,6 +5,7 @@
 
 #include "app/model/cleanup_runner.h"
 #include "app/model/derived_lists.h"
+#include "app/model/detached_pool.h"
 #include "app/model/developer_tools.h"
 #include "app/model/list_models.h"
 #include "app/model/preferences.h"
@@ -150,6 +151,7 @@ void addDeveloperLists(AppModel& model) {
 void settle() {
     for (int i = 0; i < 5; ++i) {
         QThreadPool::globalInstance()->waitForDone();
+        detachedPool().waitForDone();
         QCoreApplication::processEvents();
     }
 }

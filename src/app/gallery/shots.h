@@ -40,6 +40,7 @@ inline constexpr Shot shots[] = {
     {"Notices", "long", 460, 700},
     {"Notices", "marks", 460, 700},
     {"Welcome", "panel", 460, 700, Fixture::staged},
+    {"Root", "loadingHistory", 460, 700, Fixture::staged},
     {"Root", "firstScan", 460, 700, Fixture::staged},
     {"Root", "firstScanUnknown", 460, 700, Fixture::staged},
     {"Root", "tabs", 460, 700, Fixture::staged},

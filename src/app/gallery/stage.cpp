@@ -92,7 +92,9 @@ Stage::Stage(const QString& scene, const QString& variant) {
 
     const bool welcome = v == QLatin1String("welcome");
     const bool firstScan = v.startsWith(QLatin1String("firstScan"));
-    if (!welcome && !firstScan) {
+    const bool loadingHistory = v == QLatin1String("loadingHistory");
+    if (loadingHistory) m.snapshots()->setHistoryLoading(true);  // as while a large history is read
+    if (!welcome && !firstScan && !loadingHistory) {
         Node root = node(home_, 212 * GB,
                          {node("Videos", 120 * GB, {node("trip.mov", 80 * GB), node("talk.mp4", 40 * GB)}),
                           node("Downloads", 92 * GB, {node("disk.iso", 92 * GB)})});

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/model/derived_lists.h"
+#include "app/model/detached_pool.h"
 #include "app/model/main_thread.h"
 #include "platform/home_locations.h"
 
@@ -190,9 +191,16 @@ void SnapshotHistory::installScan(Snapshot snapshot) {
     recompute();
 }
 
+void SnapshotHistory::setHistoryLoading(bool loading) {
+    if (loading == historyLoading_) return;
+    historyLoading_ = loading;
+    emit historyLoadingChanged();
+}
+
 void SnapshotHistory::loadHistory(std::function<void()> then) {
+    setHistoryLoading(true);
     QPointer<SnapshotHistory> self(this);
-    QThreadPool::globalInstance()->start([self, store = store_, then = std::move(then)] {
+    detachedPool().start([self, store = store_, then = std::move(then)] {
         auto loaded = std::make_shared<LoadedHistory>(readHistory(store));
         MainThread::post(self, [loaded, then](SnapshotHistory& history) {
             // A scan that finished first has installed a newer snapshot and read the history
@@ -209,6 +217,7 @@ void SnapshotHistory::loadHistory(std::function<void()> then) {
                 history.historyLoaded_ = true;
                 emit history.historyLoadedChanged();
             }
+            history.setHistoryLoading(false);
             if (then) then();
         });
     });
@@ -229,7 +238,8 @@ void SnapshotHistory::recompute() {
     const std::string home = services_.homeFolder();
     QPointer<SnapshotHistory> self(this);
 
-    QThreadPool::globalInstance()->start([self, snapshot, entry, store = store_, revision, home,
+    // Decoding the baseline may take a while: off the pool quitting waits for.
+    detachedPool().start([self, snapshot, entry, store = store_, revision, home,
                                           current = currentRevision_, baselines = baselines_] {
         auto result = std::make_shared<Recomputed>();
         result->lists = DerivedLists::compute(*snapshot, home);

@@ -83,6 +83,8 @@ class SnapshotHistory : public QObject {
     Q_PROPERTY(qint64 baselineFree READ baselineFree NOTIFY baselineFreeChanged)
     Q_PROPERTY(bool baselineUnavailable READ baselineUnavailable NOTIFY baselineUnavailableChanged)
     Q_PROPERTY(bool historyLoaded READ historyLoaded NOTIFY historyLoadedChanged)
+    // The stored history is being read (from loadHistory until it is shown).
+    Q_PROPERTY(bool historyLoading READ historyLoading NOTIFY historyLoadingChanged)
 
 public:
     static constexpr int64_t minNodeSize = NodeSize::minimum;
@@ -106,6 +108,7 @@ public:
     qint64 baselineFree() const { return baselineFree_.value_or(0); }
     bool baselineUnavailable() const { return baselineUnavailable_; }
     bool historyLoaded() const { return historyLoaded_; }
+    bool historyLoading() const { return historyLoading_; }
     // Raised by every published snapshot and edit; results of an older revision are dropped.
     int64_t revision() const { return revision_; }
     // Baseline files decoded so far.
@@ -131,9 +134,12 @@ public:
     void installScan(Snapshot snapshot);
     // Shows `snapshot` (or none) as it stands, raising the revision; for start-up and tests.
     void show(std::optional<Snapshot> snapshot);
-    // Loads the stored history off the main thread: the newest readable snapshot is shown
-    // unless a scan has installed one meanwhile. Then `then` runs on the main thread.
+    // Loads the stored history off the main thread, on threads quitting does not wait for:
+    // the newest readable snapshot is shown unless a scan has installed one meanwhile. Then
+    // `then` runs on the main thread. `historyLoading` holds from the call until then.
     void loadHistory(std::function<void()> then);
+    // Sets `historyLoading`; loadHistory's own, and for showing the state without a store.
+    void setHistoryLoading(bool loading);
 
     // Derives every list from the shown snapshot off the main thread; returns at once. The
     // results apply only if the revision and the baseline entry are unchanged by then.
@@ -161,6 +167,7 @@ signals:
     void baselineFreeChanged();
     void baselineUnavailableChanged();
     void historyLoadedChanged();
+    void historyLoadingChanged();
     // An edit touching `path` was published.
     void edited(const std::string& path);
     // A line for the result banner (a failed save, an unreadable newest scan).
@@ -181,6 +188,7 @@ private:
     std::optional<int64_t> baselineFree_;
     bool baselineUnavailable_ = false;
     bool historyLoaded_ = false;
+    bool historyLoading_ = false;
     int64_t revision_ = 0;
     // `revision_` as workers may read it: a recompute whose revision is no longer current
     // stops early, since its results would be dropped anyway.

@@ -17,9 +17,10 @@
 
 namespace marrowfen::Views {
 
-QVariantMap MainPageRules::blocks(bool hasSnapshot, bool scanning, bool hasMessage) const {
-    const MainPageBlocks b = mainPageBlocks(hasSnapshot, scanning, hasMessage);
+QVariantMap MainPageRules::blocks(bool hasSnapshot, bool scanning, bool loadingHistory, bool hasMessage) const {
+    const MainPageBlocks b = mainPageBlocks(hasSnapshot, scanning, loadingHistory, hasMessage);
     return {
+        {QStringLiteral("loadingHistory"), b.loadingHistory},
         {QStringLiteral("welcome"), b.welcome},     {QStringLiteral("summary"), b.summary},
         {QStringLiteral("firstScan"), b.firstScan}, {QStringLiteral("tabBar"), b.tabBar},
         {QStringLiteral("banner"), b.banner},       {QStringLiteral("footer"), b.footer},

@@ -14,15 +14,15 @@ namespace marrowfen::Views {
 // The root view's rules as QML calls them; each answers from the presenters in the current
 // locale. Numbers arrive as QML numbers (byte counts stay exact below 2^53).
 
-// Which blocks of the main page show: a map of booleans `welcome`, `summary`, `firstScan`,
-// `tabBar`, `banner`, `footer` (see app/presenters/main_page.h).
+// Which blocks of the main page show: a map of booleans `loadingHistory`, `welcome`,
+// `summary`, `firstScan`, `tabBar`, `banner`, `footer` (see app/presenters/main_page.h).
 class MainPageRules : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 public:
     using QObject::QObject;
-    Q_INVOKABLE QVariantMap blocks(bool hasSnapshot, bool scanning, bool hasMessage) const;
+    Q_INVOKABLE QVariantMap blocks(bool hasSnapshot, bool scanning, bool loadingHistory, bool hasMessage) const;
     // The tabs in display order, each a map {tab: the Tab value, title: "Overview", ...}.
     Q_INVOKABLE QVariantList tabs() const;
 };

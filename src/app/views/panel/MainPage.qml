@@ -3,9 +3,9 @@ import QtQuick.Layouts
 import Marrowfen
 import QuenbyUI
 
-// The main page: the top bar, then by the model's state the welcome page alone, or the space
-// summary with the first-scan page or the tab bar and the selected tab, then the result
-// banner and the footer. Which blocks show is MainPageRules.blocks.
+// The main page: the top bar, then by the model's state the history loading or the welcome
+// page alone, or the space summary with the first-scan page or the tab bar and the selected
+// tab, then the result banner and the footer. Which blocks show is MainPageRules.blocks.
 Item {
     id: page
 
@@ -14,6 +14,7 @@ Item {
 
     readonly property var blocks: MainPageRules.blocks(model.snapshots.hasSnapshot,
                                                        model.scanning.hasScanProgress,
+                                                       model.snapshots.historyLoading,
                                                        model.cleanups.hasMessage)
 
     ColumnLayout {
@@ -27,6 +28,14 @@ Item {
             Layout.rightMargin: 20
             Layout.topMargin: 16
             model: page.model
+        }
+
+        HistoryLoadingView {
+            objectName: "loadingHistory"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: page.blocks.loadingHistory
+            shown: page.shown && visible
         }
 
         WelcomeView {
