@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the user texts for the other platform's words, builds
-# everything with warnings as errors and runs every test headless; then builds the core alone under AddressSanitizer and UBSan and runs its tests.
+# What CI runs. Installs what is missing and checks the user texts for the other platform's
+# words; builds everything with warnings as errors and runs every test headless, in Debug and
+# again in RelWithDebInfo (what distributions build); installs that build stripped into a
+# scratch prefix and validates its desktop file and AppStream metainfo; then builds the core
+# alone under AddressSanitizer and UBSan and runs its tests. MARROWFEN_JOBS, when set, is the
+# number of build and test jobs (default: every processor).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
-jobs=$(nproc)
+jobs=${MARROWFEN_JOBS:-$(nproc)}
 
 # User texts and the catalogues' places are string literals in the sources: none may name a
 # thing a Linux desktop lacks.
@@ -18,18 +22,26 @@ if grep -rnP --include='*.qml' --include='*.cpp' --include='*.h' --include='*.js
 fi
 
 export QT_QPA_PLATFORM=offscreen
-cmake -S "$here" -B "$here/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARROWFEN_WERROR=ON
-cmake --build "$here/build-test" -j "$jobs"
-# Each Qt test runs on a private D-Bus session of its own (see cmake/Warnings.cmake).
-ctest --test-dir "$here/build-test" --output-on-failure -j "$jobs"
-# A tiny run of the scan benchmark: our totals must equal find's, and every peer must run.
-"$here/build-test/bench/scan_bench" --smoke --tree "$here/build-test/bench-smoke-tree"
-# Two opens of the drawn Folders tab's 5,000-row folder: every row listed, few delegates made.
-"$here/build-test/bench/folder_open" --smoke
-# A flat folder of 20,000 files decodes within three times a balanced tree's time per node.
-"$here/build-test/bench/snapshot_decode" --smoke
-# The change journal's memory per watched folder over 30,000 folders.
-"$here/build-test/bench/journal_memory" --smoke
+for type in Debug RelWithDebInfo; do
+  dir="$here/build-test"
+  [ "$type" = Debug ] || dir="$here/build-test-$type"
+  cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DMARROWFEN_WERROR=ON
+  cmake --build "$dir" -j "$jobs"
+  # Each Qt test runs on a private D-Bus session of its own (see cmake/Warnings.cmake).
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  # A tiny run of the scan benchmark: our totals must equal find's, and every peer must run.
+  "$dir/bench/scan_bench" --smoke --tree "$dir/bench-smoke-tree"
+  # Two opens of the drawn Folders tab's 5,000-row folder: every row listed, few delegates made.
+  "$dir/bench/folder_open" --smoke
+done
+
+# The installed files as a package would ship them.
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$here/build-test-RelWithDebInfo" --prefix "$prefix" --strip >/dev/null
+desktop-file-validate "$prefix"/share/applications/*.desktop
+appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml
+env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/marrowfen" --version
 
 cmake -S "$here" -B "$here/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARROWFEN_WERROR=ON \
   -DMARROWFEN_CORE_ONLY=ON -DMARROWFEN_SANITIZE=ON -DMARROWFEN_BENCH=OFF

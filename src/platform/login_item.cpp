@@ -33,8 +33,12 @@ bool makeFolder(const std::string& path) {
 
 }  // namespace
 
-AutostartLoginItem::AutostartLoginItem(std::string configHome, std::string program, std::string fileName)
-    : configHome_(std::move(configHome)), program_(std::move(program)), fileName_(std::move(fileName)) {}
+AutostartLoginItem::AutostartLoginItem(std::string configHome, std::string program, std::string icon,
+                                       std::string fileName)
+    : configHome_(std::move(configHome)),
+      program_(std::move(program)),
+      icon_(std::move(icon)),
+      fileName_(std::move(fileName)) {}
 
 std::string AutostartLoginItem::defaultConfigHome() {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return xdg;
@@ -95,24 +99,26 @@ std::string AutostartLoginItem::quotedExecArgument(const std::string& argument) 
     return escaped;
 }
 
-std::string AutostartLoginItem::entryText(const std::string& program) {
+std::string AutostartLoginItem::entryText(const std::string& program, const std::string& icon) {
     if (program.empty() || program[0] != '/' || !Utf8::isValid(program)) return {};
-    for (unsigned char c : program)
-        if (c < 0x20 || c == 0x7f) return {};
+    if (icon.empty() || !Utf8::isValid(icon)) return {};
+    for (const std::string* text : {&program, &icon})
+        for (unsigned char c : *text)
+            if (c < 0x20 || c == 0x7f) return {};
     std::ostringstream out;
     out << "[Desktop Entry]\n"
         << "Type=Application\n"
         << "Name=Marrowfen\n"
         << "Comment=Watches the free space of the start-up disk\n"
         << "Exec=" << quotedExecArgument(program) << "\n"
-        << "Icon=marrowfen\n"
+        << "Icon=" << icon << "\n"
         << "Terminal=false\n"
         << "X-GNOME-Autostart-enabled=true\n";
     return out.str();
 }
 
 bool AutostartLoginItem::registerItem() {
-    const std::string text = entryText(program_);
+    const std::string text = entryText(program_, icon_);
     if (text.empty()) return false;
     if (!makeFolder(configHome_) || !makeFolder(configHome_ + "/autostart")) return false;
     return replaceFile(path(), text) == 0 && enabled();

@@ -16,12 +16,13 @@ public:
     virtual bool unregisterItem() = 0;
 };
 
-// The entry `<configHome>/autostart/<fileName>` that runs `program`.
+// The entry `<configHome>/autostart/<fileName>` that runs `program`, shown with the installed
+// icon named `icon`.
 // Enabled when the file exists, reads as a desktop entry with an Exec line, and is neither
 // Hidden=true nor X-GNOME-Autostart-enabled=false (the two ways desktops switch an entry off).
 class AutostartLoginItem final : public LoginItem {
 public:
-    AutostartLoginItem(std::string configHome, std::string program,
+    AutostartLoginItem(std::string configHome, std::string program, std::string icon = "marrowfen",
                        std::string fileName = "marrowfen.desktop");
 
     // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
@@ -35,15 +36,16 @@ public:
 
     std::string path() const;
 
-    // The entry written for `program`: its Exec quoted as desktop entries require.
-    // "" when the path cannot be written into one (not UTF-8, or holding a control character).
-    static std::string entryText(const std::string& program);
+    // The entry written for `program` and `icon`: its Exec quoted as desktop entries require.
+    // "" when either cannot be written into one (not UTF-8, or holding a control character).
+    static std::string entryText(const std::string& program, const std::string& icon = "marrowfen");
     // One argument of an Exec key, quoted and escaped.
     static std::string quotedExecArgument(const std::string& argument);
 
 private:
     std::string configHome_;
     std::string program_;
+    std::string icon_;
     std::string fileName_;
 };
 

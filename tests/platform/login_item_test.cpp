@@ -24,13 +24,14 @@ TEST(LoginItem, RegisterWritesAValidEntryWithItsExecQuotedAndUnregisterRemovesIt
     TempTree tree;
     const std::string config = tree.at("config home");  // not there yet: register makes it
     const std::string program = tree.at("My Apps/marrowfen");
-    AutostartLoginItem item(config, program);
+    AutostartLoginItem item(config, program, "app.example.Marrowfen");
 
     EXPECT_FALSE(item.enabled());
     ASSERT_TRUE(item.registerItem());
     EXPECT_TRUE(item.enabled());
     const std::string text = readText(item.path());
     EXPECT_NE(text.find("Exec=\"" + program + "\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nIcon=app.example.Marrowfen\n"), std::string::npos) << "the installed icon's name: " << text;
     if (haveValidator()) {
         const std::string command = "desktop-file-validate '" + item.path() + "' >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << text;
@@ -62,6 +63,8 @@ TEST(LoginItem, ExecArgumentsAreQuotedAsDesktopEntriesRequire) {
 
 TEST(LoginItem, ProgramPathsThatCannotBeWrittenAreRefused) {
     TempTree tree;
+    for (const std::string& icon : {std::string("a\nb"), std::string("bad\xff"), std::string()})
+        EXPECT_TRUE(AutostartLoginItem::entryText("/usr/bin/marrowfen", icon).empty()) << "icon " << icon;
     for (const std::string& program : {std::string("relative/marrowfen"), std::string("/a\nb"),
                                       std::string("/bad\xff"), std::string()}) {
         AutostartLoginItem item(tree.path(), program);

@@ -25,4 +25,9 @@ std::string identifier() {
     return it == info.end() ? std::string() : it->second;
 }
 
+std::string applicationId() {
+    const std::string id = identifier();
+    return id.empty() ? std::string("marrowfen") : id;
+}
+
 }  // namespace marrowfen::BundleInfo

@@ -19,5 +19,8 @@ const std::map<std::string, std::string>& dictionary();
 
 // The bundle identifier, or empty when the build names none.
 std::string identifier();
+// The id the desktop knows the program by: its desktop file's and its installed icon's name
+// (the identifier, else "marrowfen").
+std::string applicationId();
 
 }  // namespace marrowfen::BundleInfo

@@ -11,6 +11,7 @@
 #include "app/model/bundle_info.h"
 #include "app/model/preferences.h"
 #include "app/presenters/visible_names.h"
+#include "app/shell/command_line.h"
 #include "app/shell/desktop_notifier.h"
 #include "app/shell/shell_app.h"
 #include "app/shell/window_identity.h"
@@ -24,6 +25,7 @@
 using namespace marrowfen;
 
 int main(int argc, char** argv) {
+    if (const auto status = answerCommandLine(argc, argv)) return *status;
     // The views need no shader: the software scene graph draws them, first frame included, in
     // a few milliseconds and a third of the memory a GL context takes. QT_QUICK_BACKEND still
     // picks another.

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "app/model/bundle_info.h"
 #include "app/presenters/settings_rules.h"
 
 namespace marrowfen::Views {
@@ -36,7 +37,8 @@ std::vector<LoginSwitch*>& switches() {
 std::shared_ptr<Platform::LoginItem> makeItem() {
     if (provider()) return provider()();
     return std::make_shared<Platform::AutostartLoginItem>(Platform::AutostartLoginItem::defaultConfigHome(),
-                                                          Platform::AutostartLoginItem::runningProgram());
+                                                          Platform::AutostartLoginItem::runningProgram(),
+                                                          BundleInfo::applicationId());
 }
 
 }  // namespace
