@@ -98,7 +98,7 @@ private slots:
             << std::optional(finished(1, "Cannot connect to the Docker daemon", "boom")) << Kind::failed << "boom";
         QTest::addRow("output past the limit, though the tool said 0")
             << std::optional(Shell::Output{0, "", "", false, true}) << Kind::failed
-            << "`docker` printed more than 16.8 MB and was stopped.";
+            << "its output passed 16.8 MB, so it was stopped.";
         QTest::addRow("outcome unknown is no success")
             << std::optional(finished(Shell::unknownStatus, dockerRows)) << Kind::failed << "Unknown error";
     }

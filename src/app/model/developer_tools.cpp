@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QPromise>
 
-#include "app/model/cleanup_texts.h"
+#include "app/model/locale_format.h"
 #include "app/model/main_thread.h"
 #include "core/saturating.h"
 
@@ -14,9 +14,9 @@ namespace {
 // The first rule that applies: not startable, output past the limit, a clean run, an unreachable daemon or a hang,
 // else a failure worded from the error text. The output counts only for a clean run.
 template <typename State, typename Parse>
-State stateFrom(const QString& tool, const std::optional<Shell::Output>& run, Parse parse) {
+State stateFrom(const std::optional<Shell::Output>& run, Parse parse) {
     if (!run) return State::notInstalled();
-    if (run->outputLimitPassed) return State::failed(CleanupTexts::toolPrintedTooMuch(tool, Shell::outputLimit));
+    if (run->outputLimitPassed) return State::failed(DeveloperTools::outputTooLong());
     if (run->status == 0 && !run->timedOut) return State::ready(parse(run->output.toStdString()));
     if (run->timedOut || DevTools::isConnectionError(run->error.toStdString())) return State::notRunning();
     return State::failed(DeveloperTools::lastLine(run->error));
@@ -70,14 +70,14 @@ namespace {
 // Parses the run's output on the runner's threads and hands the state to `set` on the main
 // thread; the future finishes once it is set (or is cancelled when the object is gone by then).
 template <typename State, typename Parse>
-QFuture<void> settle(QFuture<std::optional<Shell::Output>> run, DeveloperTools* target, const QString& tool,
-                     Parse parse, void (*set)(DeveloperTools&, State)) {
+QFuture<void> settle(QFuture<std::optional<Shell::Output>> run, DeveloperTools* target, Parse parse,
+                     void (*set)(DeveloperTools&, State)) {
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> done = promise->future();
     promise->start();
     QPointer<DeveloperTools> guard(target);
-    run.then(Shell::pool(), [guard, promise, tool, parse, set](const std::optional<Shell::Output>& output) {
-        auto state = std::make_shared<State>(stateFrom<State>(tool, output, parse));
+    run.then(Shell::pool(), [guard, promise, parse, set](const std::optional<Shell::Output>& output) {
+        auto state = std::make_shared<State>(stateFrom<State>(output, parse));
         MainThread::post(guard, [promise, state, set](DeveloperTools& dev) {
             set(dev, std::move(*state));
             promise->finish();
@@ -92,16 +92,20 @@ QFuture<void> DeveloperTools::refreshDocker() {
     if (!docker_.isReady()) setDocker(DockerState::checking());
     return settle<DockerState>(
         runner_->run(QStringLiteral("docker"), {"system", "df", "--format", "{{json .}}"}, 30), this,
-        QStringLiteral("docker"), [](const std::string& out) { return DevTools::parseDockerDF(out); },
+        [](const std::string& out) { return DevTools::parseDockerDF(out); },
         [](DeveloperTools& dev, DockerState state) { dev.setDocker(std::move(state)); });
 }
 
 QFuture<void> DeveloperTools::refreshOllama() {
     if (!ollama_.isReady()) setOllama(OllamaState::checking());
     return settle<OllamaState>(
-        runner_->run(QStringLiteral("ollama"), {"list"}, 15), this, QStringLiteral("ollama"),
+        runner_->run(QStringLiteral("ollama"), {"list"}, 15), this,
         [](const std::string& out) { return DevTools::parseOllamaList(out); },
         [](DeveloperTools& dev, OllamaState state) { dev.setOllama(std::move(state)); });
+}
+
+QString DeveloperTools::outputTooLong() {
+    return tr("its output passed %1, so it was stopped.").arg(formatBytes(qint64(Shell::outputLimit)));
 }
 
 QString DeveloperTools::lastLine(const QString& errorText) {

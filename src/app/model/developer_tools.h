@@ -92,6 +92,8 @@ public:
     // The last non-empty line of a tool's error text without surrounding blanks and tabs, or
     // "Unknown error" when there is none.
     static QString lastLine(const QString& errorText);
+    // The failure line of a run whose output passed the runner's limit.
+    static QString outputTooLong();
 
 signals:
     void dockerChanged();
