@@ -67,7 +67,7 @@ public:
     // inside it, so nothing at all is deleted.
     static constexpr std::string_view noHomeFolder = "can't be deleted without a known home folder";
 
-    // `home` without the data-volume prefix (it is dropped when present). The protected set is
+    // The protected set is
     // computed here, once: it reads XDG_*_HOME and the user's user-dirs.dirs, and adds the real
     // path (links resolved now) of every protected folder beside its written one.
     explicit DeletionGuard(std::string_view home);
@@ -96,8 +96,7 @@ public:
     // link on the way names the link.
     CheckedPath allow(std::string_view path, Options options) const;
 
-    // The normal form check() tests: data-volume prefix dropped, "//" and "." folded, no final
-    // "/". Nothing when the path is not plain and absolute.
+    // The normal form check() tests: "//" and "." folded, no final "/". Nothing when the path is not plain and absolute.
     static std::optional<std::string> normalForm(std::string_view path);
 
     // The first folder on the way to `path` (below the home folder for a path inside it, else

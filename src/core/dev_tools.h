@@ -78,9 +78,8 @@ struct HuggingFaceFolder {
 const std::vector<CleanupTarget>& cleanups();
 
 // Catalogue entries whose folder is a node of `in` of at least `minimum` bytes, largest first
-// (stable: catalogue order on ties). `home` is the home folder without the data-volume prefix;
-// paths go through the platform's location table, and of two entries that land on one folder
-// only the earlier is offered. Reads only the snapshot.
+// (stable: catalogue order on ties). Paths follow XDG_DATA_HOME and XDG_CACHE_HOME inside the
+// home, and of two entries that land on one folder only the earlier is offered. Reads only the snapshot.
 std::vector<FoundCleanup> cleanups(const Snapshot& in, std::string_view home, int64_t minimum);
 
 // The folders of the Hugging Face cache (~/.cache/huggingface), largest first; empty when the

@@ -14,7 +14,7 @@ namespace marrowfen {
 
 // A linked git worktree found in a snapshot; identified by `path`.
 struct GitWorktree {
-    std::string path;                            // logical form, never with the data-volume prefix
+    std::string path;                            // absolute
     int64_t size = 0;                            // from the folder's snapshot node
     std::optional<std::string> repository;       // last component of repositoryPath
     std::optional<std::string> repositoryPath;   // where git runs for the repository: the folder

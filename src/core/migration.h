@@ -29,7 +29,7 @@ struct Result {
 // folder "<supportDirectory>/Loftmere" is moved to ".../Marrowfen" when it is a folder (a file
 // is not moved; a link to a folder moves as the link) and nothing at all is at the new path.
 // Run first at start-up, before the preferences register their defaults. `supportDirectory`
-// is Platform::dataHome(home); `oldDefaults` is null when the former suite cannot be opened.
+// is Platform::dataHome(home); `oldDefaults` is null when the former store cannot be opened.
 Result fromLoftmere(Platform::UserDefaults& defaults, Platform::UserDefaults* oldDefaults,
                     std::string_view supportDirectory);
 

@@ -50,9 +50,8 @@ struct TrashInfo {
 };
 
 // Suggestions whose size is at least `minimum`, largest first (stable: catalogue rows in
-// table order, then the folder-name patterns). `home` is the home folder without the
-// data-volume prefix. Home-relative rows go through the platform's location table; when two
-// rows land on one folder only the earlier is offered. Reads only the snapshot.
+// table order, then the folder-name patterns). Home-relative rows follow XDG_DATA_HOME and
+// XDG_CACHE_HOME inside the home; when two rows land on one folder only the earlier is offered. Reads only the snapshot.
 std::vector<Suggestion> find(const Snapshot& in, std::string_view home, int64_t minimum);
 
 // The suggestions `find` made, keeping only the locations `offered` holds for (the user may

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// Linux stand-ins for the other platform's interfaces. Each concern has its own header here.
+// The Linux layers the rest of the program reaches. Each concern has its own header here.
 namespace marrowfen::Platform {
 
 // The root that a whole-disk scan walks: the root file system, entering no other mount but those

@@ -91,8 +91,8 @@ std::map<std::string, std::weak_ptr<UserDefaultsState>>& registry() {
 
 }  // namespace
 
-UserDefaults::UserDefaults(std::string folder, std::string suite)
-    : folder_(std::move(folder)), path_(joinPath(folder_, suite + ".json")) {
+UserDefaults::UserDefaults(std::string folder, std::string name)
+    : folder_(std::move(folder)), path_(joinPath(folder_, name + ".json")) {
     std::lock_guard lock(registryMutex);
     auto& slot = registry()[path_];
     state_ = slot.lock();

@@ -12,23 +12,23 @@ namespace marrowfen::Platform {
 
 struct UserDefaultsState;  // the values of one file and their lock
 
-// A typed key-value store standing in for the other platform's user defaults: one suite is
-// one JSON file "<folder>/<suite>.json" (folder: $XDG_CONFIG_HOME/Marrowfen). Every set or
+// The user's settings as a typed key-value store: one store is one JSON file
+// "<folder>/<name>.json" (folder: $XDG_CONFIG_HOME/Marrowfen). Every set or
 // remove reaches the disk at once through a temporary file and a rename, so a crash loses
 // nothing. A value of another type than the one asked for reads as missing. A file that
 // cannot be read or parsed reads as empty; it is never overwritten: the first write after
-// such a load moves it aside to "<suite>.json.unreadable" before the new file takes its place.
+// such a load moves it aside to "<name>.json.unreadable" before the new file takes its place.
 // Instances on one file share their state, so a write through one is seen by all.
 // Thread-safe.
 class UserDefaults {
 public:
     using Value = std::variant<bool, int64_t, double, std::string, std::vector<std::string>>;
 
-    // The standard suite of this program and the former product's suite.
-    static constexpr std::string_view standardSuite = "settings";
-    static constexpr std::string_view formerSuite = "app.loftmere.Loftmere";
+    // The file names of this program's store and of the former product's.
+    static constexpr std::string_view standardFile = "settings";
+    static constexpr std::string_view formerFile = "app.loftmere.Loftmere";
 
-    UserDefaults(std::string folder, std::string suite);
+    UserDefaults(std::string folder, std::string name);
 
     std::optional<bool> boolean(std::string_view key) const;
     std::optional<int64_t> integer(std::string_view key) const;

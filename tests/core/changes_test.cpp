@@ -97,11 +97,9 @@ TEST(Growth, RootsAndPaths) {
         std::string expectedPath;  // empty: no entry
     } cases[] = {
         {"home folder", "/home/me", "/home/me", "/home/me/data/blob"},
-        {"whole disk on Linux", "/", "/", "/data/blob"},
-        {"data volume form", "/System/Volumes/Data", "/System/Volumes/Data", "/System/Volumes/Data/data/blob"},
+        {"whole disk", "/", "/", "/data/blob"},
         {"root with trailing slash", "/home/me/", "/home/me/", "/home/me/data/blob"},
         {"home and whole disk are never compared", "/home/me", "/", ""},
-        {"data volume and home are never compared", "/System/Volumes/Data", "/home/me", ""},
         {"same folder spelled with a slash is another root", "/home/me", "/home/me/", ""},
     };
     for (const auto& c : cases) {

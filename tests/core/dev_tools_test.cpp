@@ -62,7 +62,7 @@ Node devHome(std::string root) {
     return sized(std::move(root), {
         sized(".npm", {dir("_cacache", 100 * MB)}),
         sized(".local", {sized("share", {sized("pnpm", {dir("store", minimum)})})}),
-        // Yarn keeps its cache in ~/.cache/yarn; "Yarn" is the other platform's name for it.
+        // Yarn keeps its cache in ~/.cache/yarn; a "Yarn" folder is not it.
         sized(".cache", {dir("Yarn", 900 * MB), dir("yarn", 150 * MB), dir("uv", 200 * MB), dir("pip", 100 * MB),
                          dir("Homebrew", 300 * MB), dir("go-build", 60 * MB), dir("ms-playwright", 700 * MB)}),
         sized(".gradle", {dir("caches", 400 * MB)}),

@@ -23,8 +23,8 @@ protected:
     marrowfen::testing::TempTree tree;
     std::string config = tree.at("config");
     std::string support = tree.at("share");
-    UserDefaults current{config, std::string(UserDefaults::standardSuite)};
-    UserDefaults former{config, std::string(UserDefaults::formerSuite)};
+    UserDefaults current{config, std::string(UserDefaults::standardFile)};
+    UserDefaults former{config, std::string(UserDefaults::formerFile)};
 };
 
 }  // namespace
@@ -47,7 +47,7 @@ TEST_F(MigrationTest, CopiesEverySettingOfAnyType) {
     EXPECT_EQ(current.boolean("hasStarted"), true);
     EXPECT_FALSE(current.contains("unrelated"));
     // Written through: a fresh store over the same file sees the values; a second run does nothing.
-    UserDefaults reread{config, std::string(UserDefaults::standardSuite)};
+    UserDefaults reread{config, std::string(UserDefaults::standardFile)};
     EXPECT_EQ(reread.string("scope"), "disk");
     EXPECT_EQ(Migration::fromLoftmere(reread, &former, support), Migration::Result{});
 }
@@ -74,7 +74,7 @@ TEST_F(MigrationTest, SettingsRules) {
         EXPECT_FALSE(current.contains("warningThresholdGB"));
     }
     UserDefaults neverUsed{config, "never-used"};
-    UserDefaults fresh{tree.at("other"), std::string(UserDefaults::standardSuite)};
+    UserDefaults fresh{tree.at("other"), std::string(UserDefaults::standardFile)};
     neverUsed.set("scope", std::string("disk"));  // settings but no "hasStarted": not a used product
     EXPECT_FALSE(Migration::fromLoftmere(fresh, &neverUsed, support).copiedSettings);
     EXPECT_FALSE(fresh.contains("scope"));
@@ -83,7 +83,7 @@ TEST_F(MigrationTest, SettingsRules) {
 TEST_F(MigrationTest, MovesTheHistoryFolder) {
     tree.text("share/Loftmere/Snapshots/1700000000.json", "{}");
     tree.text("share/Loftmere/Snapshots/1700086400.json", "{}");
-    const auto result = Migration::fromLoftmere(current, nullptr, support);  // no former suite
+    const auto result = Migration::fromLoftmere(current, nullptr, support);  // no former store
     EXPECT_EQ(result, (Migration::Result{false, true, std::nullopt}));
     EXPECT_FALSE(fs::exists(support + "/Loftmere"));
     EXPECT_TRUE(fs::exists(support + "/Marrowfen/Snapshots/1700000000.json"));
@@ -126,10 +126,10 @@ TEST_F(MigrationTest, FailedMoveIsReportedAndSettingsStillCopied) {
     tree.text("share/Loftmere/Snapshots/a.json", "{}");
     chmod(tree.path().c_str(), 0755);
     chmod(config.c_str(), 0755);
-    chmod((config + "/" + std::string(UserDefaults::formerSuite) + ".json").c_str(), 0644);
+    chmod((config + "/" + std::string(UserDefaults::formerFile) + ".json").c_str(), 0644);
     const auto answer = marrowfen::testing::asNobody([&] {
-        UserDefaults mine{config, std::string(UserDefaults::standardSuite)};
-        UserDefaults theirs{config, std::string(UserDefaults::formerSuite)};
+        UserDefaults mine{config, std::string(UserDefaults::standardFile)};
+        UserDefaults theirs{config, std::string(UserDefaults::formerFile)};
         const auto r = Migration::fromLoftmere(mine, &theirs, support);
         return std::string(r.copiedSettings ? "c" : "-") + (r.movedHistory ? "m" : "-") + "|" +
                r.error.value_or("<none>") + "|" + mine.string("scope").value_or("<none>");

@@ -77,7 +77,7 @@ TEST_F(SuggestionsTest, TrashPlacesAndAbsence) {
         {"home text with a trailing slash", "/home/me/", linuxHome("/home/me", freedesktopTrash()),
          "/home/me/.local/share/Trash"},
         {"no Trash node", "/home/me", sized("/home/me", {file("a", 30 * MB)}), std::nullopt},
-        {"the other platform's place is not the Trash here", "/home/me",
+        {"a .Trash folder in the home is not the user's Trash", "/home/me",
          [] {
              Node other = freedesktopTrash();
              other.name = ".Trash";

@@ -164,7 +164,7 @@ private slots:
         }
     }
 
-    // Linux has no access setting to open: the line names the item and offers no button.
+    // A permission failure: the line names the item and offers no button.
     void permissionLinesNameTheItemAndHaveNoButton() {
         Rig rig;
         rig.model.cleanups()->setMessage(QString("before"));

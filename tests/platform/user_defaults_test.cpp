@@ -22,7 +22,7 @@ TEST(UserDefaults, MissingFileReadsEmptyAndCreationWritesNothing) {
     TempTree tree;
     const std::string folder = tree.at("config/Marrowfen");
     {
-        UserDefaults d(folder, std::string(UserDefaults::standardSuite));
+        UserDefaults d(folder, std::string(UserDefaults::standardFile));
         EXPECT_EQ(d.filePath(), folder + "/settings.json");
         EXPECT_FALSE(d.contains("hasStarted"));
         EXPECT_FALSE(d.boolean("hasStarted"));

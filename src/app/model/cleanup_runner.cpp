@@ -164,8 +164,7 @@ void CleanupRunner::finish(std::shared_ptr<Run> run, std::optional<CleanupFailur
                 runner->delayed_.after(delay, [runner] { runner->space_->refreshVolume(); });
 
             if (failure) {
-                // The settings panes these lines point to do not exist on Linux, so the line
-                // shows without a button.
+                // No settings pane can lift a file's permissions, so the line has no button.
                 runner->setMessage(CleanupTexts::failure(*failure));
                 return;
             }

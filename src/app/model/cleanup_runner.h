@@ -54,8 +54,8 @@ public:
         std::function<void(std::function<void()> done)> then;
     };
 
-    // The two home-relative folders holding container disk images, measured again after
-    // container clean-ups. Neither exists on Linux, where they simply never match.
+    // The home-relative folders holding container disk images (Docker Desktop's), measured
+    // again after container clean-ups.
     static const std::vector<std::string>& containerDiskImages();
 
     // Everything outlives this.

@@ -16,7 +16,6 @@ struct CleanupTarget;
 // The user-visible texts of clean-ups: the confirmation cards and the one-line results.
 // Pure functions of their inputs, so every wording is checked without a model. Byte figures
 // go through formatBytes with the given locale; paths arrive already displayed ("~/...").
-// Texts that would name the other platform's things use the Linux desktop's words.
 namespace CleanupTexts {
 
 // The texts of one confirmation card.

@@ -21,7 +21,7 @@ AppPresence appPresenceFromRaw(const QString& raw) {
 std::string Preferences::defaultsFolder() { return Platform::configHome(Platform::homeFolder()) + "/Marrowfen"; }
 
 std::shared_ptr<Platform::UserDefaults> Preferences::standardDefaults() {
-    return std::make_shared<Platform::UserDefaults>(defaultsFolder(), std::string(Platform::UserDefaults::standardSuite));
+    return std::make_shared<Platform::UserDefaults>(defaultsFolder(), std::string(Platform::UserDefaults::standardFile));
 }
 
 Preferences::Preferences(QObject* parent) : Preferences(standardDefaults(), parent) {}

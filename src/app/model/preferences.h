@@ -34,7 +34,7 @@ QString rawValue(AppPresence presence);
 ScanScope scanScopeFromRaw(const QString& raw);
 AppPresence appPresenceFromRaw(const QString& raw);
 
-// The six user settings, kept in the standard user-defaults suite. Every set writes its key at
+// The six user settings, kept in the standard user-defaults store. Every set writes its key at
 // once (also when the value is unchanged); a change signal fires only when the value differs.
 // A stored value of the wrong type reads as the default. No range checks: any integer is kept.
 // Main thread only.
@@ -51,12 +51,12 @@ public:
     static constexpr int64_t defaultWarningThresholdGB = 20;
     static constexpr int64_t defaultScanIntervalHours = 6;
 
-    // The standard suite under $XDG_CONFIG_HOME/Marrowfen.
+    // The standard store under $XDG_CONFIG_HOME/Marrowfen.
     explicit Preferences(QObject* parent = nullptr);
     // Reads from `defaults` (shared with whoever else holds it). Creation writes nothing.
     explicit Preferences(std::shared_ptr<Platform::UserDefaults> defaults, QObject* parent = nullptr);
 
-    // The folder of the standard suite: $XDG_CONFIG_HOME/Marrowfen (default ~/.config/Marrowfen).
+    // The folder of the standard store: $XDG_CONFIG_HOME/Marrowfen (default ~/.config/Marrowfen).
     static std::string defaultsFolder();
     static std::shared_ptr<Platform::UserDefaults> standardDefaults();
 

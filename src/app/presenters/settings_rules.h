@@ -40,8 +40,7 @@ QList<GeneralRow> generalRows(AppPresence presence, bool usageOffered);
 enum class UpdatesRow { version };
 QList<UpdatesRow> updatesRows(bool updatesOffered);
 
-// The footnotes and the one failure line. Linux has no disk-access gate, so the scan footnote
-// never gains its access sentence.
+// The footnotes and the one failure line.
 QString warningFootnote();
 // The free-space switch's title.
 QString freeSpaceTitle();

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     {
         const std::string home = Platform::homeFolder();
         auto defaults = Preferences::standardDefaults();
-        Platform::UserDefaults former(Preferences::defaultsFolder(), std::string(Platform::UserDefaults::formerSuite));
+        Platform::UserDefaults former(Preferences::defaultsFolder(), std::string(Platform::UserDefaults::formerFile));
         const auto migration = Migration::fromLoftmere(*defaults, &former, Platform::dataHome(home));
         if (migration.error) std::fprintf(stderr, "Marrowfen: %s\n", migration.error->c_str());
     }

@@ -10,7 +10,7 @@
 
 namespace marrowfen {
 
-// The window shortcuts that stand in for the other desktop's main menu.
+// The window shortcuts, the keyboard's way to the tray menu's commands.
 enum class WindowCommand {
     settings,  // Ctrl+,
     quit,      // Ctrl+Q
