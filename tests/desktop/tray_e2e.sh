@@ -44,7 +44,7 @@ unset WAYLAND_DISPLAY
 dbus-run-session -- bash -euo pipefail -c '
 # Whatever this session started (tray, notification server, the program) ends with it.
 trap "kill \$(jobs -p) 2>/dev/null || true" EXIT
-fail() { echo "FAIL: $*" >&2; import -window root "$OUT/failure.png" 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL: $*" >&2; import -window root "$OUT/failure.png" 2>/dev/null || true; cp "$WORK"/*.log "$OUT"/ 2>/dev/null || true; exit 1; }
 shot() { import -window root "$OUT/$1.png"; }
 # Waits up to 15 s for a command to succeed.
 until_ok() { for _ in $(seq 150); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
@@ -218,7 +218,7 @@ rm -rf "$HOME"
 mkdir -p "$XDG_CONFIG_HOME/Marrowfen"
 dbus-run-session -- bash -euo pipefail -c '
 trap "kill \$(jobs -p) 2>/dev/null || true" EXIT
-fail() { echo "FAIL: $*" >&2; import -window root "$OUT/failure.png" 2>/dev/null || true; exit 1; }
+fail() { echo "FAIL: $*" >&2; import -window root "$OUT/failure.png" 2>/dev/null || true; cp "$WORK"/*.log "$OUT"/ 2>/dev/null || true; exit 1; }
 shot() { import -window root "$OUT/$1.png"; }
 until_ok() { for _ in $(seq 150); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
 # The panel or the window: the visible top-level window named Marrowfen larger than the icon.
