@@ -93,6 +93,24 @@ private slots:
         QCOMPARE(panel.window()->color(), QColor(0x1c, 0x1b, 0x1a));
     }
 
+    // The toggle reads what the user sees: a panel minimised by the desktop is not up, and the
+    // next showing brings it back; one the window manager closes goes the delegate's way.
+    void visibleIsWhatTheUserSees() {
+        PanelWindow panel(new QQuickItem, [] { return false; });
+        QSignalSpy lost(&panel, &PanelHost::focusLost);
+        panel.showAt(QRect(0, 0, 460, 700), false);
+        QVERIFY(panel.visible());
+        panel.window()->setWindowStates(Qt::WindowMinimized);
+        QVERIFY(!panel.visible());
+        panel.showAt(QRect(0, 0, 460, 700), true);
+        QVERIFY(panel.visible());
+        QVERIFY(!(panel.window()->windowStates() & Qt::WindowMinimized));
+
+        panel.window()->close();
+        QCOMPARE(lost.size(), 1);
+        QVERIFY(panel.window()->isVisible());  // the delegate hides it, resetting the page
+    }
+
     // A short screen: the page takes the frame's height, its width stays.
     void panelTakesTheFramesHeight() {
         auto* root = new QQuickItem;

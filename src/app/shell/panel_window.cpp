@@ -1,6 +1,7 @@
 #include "app/shell/panel_window.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QMetaProperty>
 #include <QPropertyAnimation>
 #include <QQuickItem>
@@ -48,6 +49,7 @@ PanelWindow::PanelWindow(QQuickItem* root, std::function<bool()> compositing, QO
     });
     installWindowShortcuts(
         window_.get(), [this] { emit escapePressed(); }, [this](WindowCommand c) { emit command(c); });
+    window_->installEventFilter(this);
     translucent_ = !compositing_();  // so the first call below applies the format either way
     setTranslucent(!translucent_);
     setRoot(root);
@@ -69,6 +71,16 @@ void PanelWindow::setRoot(QQuickItem* root) {
                     metaObject()->method(metaObject()->indexOfMethod("paintBackground()")));
     }
     paintBackground();
+}
+
+bool PanelWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Closed by the window manager: hidden the delegate's way, so its state follows.
+    if (watched == window_.get() && event->type() == QEvent::Close) {
+        event->ignore();
+        if (window_->isVisible()) emit focusLost();
+        return true;
+    }
+    return PanelHost::eventFilter(watched, event);
 }
 
 PanelWindow::~PanelWindow() {
@@ -98,7 +110,9 @@ void PanelWindow::paintBackground() {
 }
 
 bool PanelWindow::visible() const {
-    return window_->isVisible();
+    // What the user sees: a panel the desktop minimised ("show the desktop") is not up, so the
+    // next click on the icon shows it instead of hiding it.
+    return window_->isVisible() && !(window_->windowStates() & Qt::WindowMinimized);
 }
 
 void PanelWindow::showAt(QRect frame, bool fadeIn) {
@@ -107,6 +121,7 @@ void PanelWindow::showAt(QRect frame, bool fadeIn) {
     window_->setMinimumSize(size);
     window_->setMaximumSize(size);
     window_->setGeometry(QRect(frame.topLeft(), size));
+    if (window_->windowStates() & Qt::WindowMinimized) window_->setWindowStates(Qt::WindowNoState);
     // Laid out for the new height before the first frame is drawn.
     if (root_) root_->setSize(QSizeF(size));
     // Without a compositor a fade could only start from a bare window: the page shows whole.

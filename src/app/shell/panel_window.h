@@ -38,6 +38,9 @@ public:
     bool translucent() const { return translucent_; }
     QQuickWindow* window() const { return window_.get(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private slots:
     void paintBackground();
 
