@@ -54,6 +54,10 @@ RowLayout {
         textFormat: Text.PlainText
         font: Theme.font(11.5)
         color: Theme.secondary
+        // With large text it wraps rather than push Scan now off the page.
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
+        wrapMode: Text.Wrap
 
         HoverHandler { id: lastScanHover }
         HelpTip {
