@@ -303,7 +303,7 @@ private slots:
                                  : free < 10 * GB ? SpaceLevel::critical
                                  : free < 20 * GB ? SpaceLevel::low
                                                   : SpaceLevel::ok;
-        const StatusItemState state = statusItemState(level, showFigure, volume, AppPresence(presence));
+        const TrayIconState state = trayIconState(level, showFigure, volume, AppPresence(presence));
         QCOMPARE(int(state.variant), variant);
         QCOMPARE(int(state.tint), tint);
         QCOMPARE(state.figure, figure);

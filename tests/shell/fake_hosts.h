@@ -19,7 +19,7 @@ public:
     bool present = false;
     int installs = 0;
     int removals = 0;
-    QList<StatusItemState> shown;
+    QList<TrayIconState> shown;
 
     bool available() const override { return trayAvailable; }
     bool installed() const override { return present; }
@@ -33,7 +33,7 @@ public:
         present = false;
         ++removals;
     }
-    void show(const StatusItemState& state) override { shown.append(state); }
+    void show(const TrayIconState& state) override { shown.append(state); }
     std::optional<QRect> iconGeometry() const override { return geometry; }
 
     void click() { emit activated(); }

@@ -177,7 +177,7 @@ private slots:
     void registersWheneverAWatcherAppears() {
         TrayIcon tray;
         QSignalSpy changes(&tray, &TrayHost::availableChanged);
-        StatusItemState ok;
+        TrayIconState ok;
         ok.tooltip = QStringLiteral("45.2 GB free of 500 GB");
         tray.show(ok);
         tray.install();
@@ -238,7 +238,7 @@ private slots:
         for (int size : {16, 22, 24, 32, 44, 48, 64, 96}) QVERIFY2(widths.contains(size), qPrintable(QString::number(size)));
 
         // A new reading: NewToolTip and NewIcon, and the host's next read has the new state.
-        StatusItemState plain;
+        TrayIconState plain;
         plain.tooltip = QStringLiteral("45.2 GB free of 500 GB");
         tray.show(plain);
         QTRY_COMPARE_WITH_TIMEOUT(tooltipOf(service), *plain.tooltip, 5000);
@@ -246,7 +246,7 @@ private slots:
         QVERIFY(neutral.isValid());
         QVERIFY2(qAbs(neutral.red() - neutral.green()) < 30, qPrintable(neutral.name()));
 
-        StatusItemState critical = plain;
+        TrayIconState critical = plain;
         critical.variant = StatusIconVariant::figure;
         critical.tint = SpaceLevel::critical;
         critical.figure = QStringLiteral("9.8");

@@ -12,7 +12,7 @@
 #include "app/model/preference_observer.h"
 #include "app/shell/presence_switch.h"
 #include "app/shell/shell_hosts.h"
-#include "app/shell/status_item_state.h"
+#include "app/shell/tray_icon_state.h"
 #include "platform/desktop/launcher_entry.h"
 
 namespace marrowfen {
@@ -105,8 +105,8 @@ void AppDelegate::applyPresence() {
 void AppDelegate::updateStatusItem() {
     AppModel* model = parts_.model;
     Preferences* prefs = model->prefs();
-    const StatusItemState state =
-        statusItemState(model->space()->level(), prefs->showFreeSpaceInMenuBar(), model->space()->reading(),
+    const TrayIconState state =
+        trayIconState(model->space()->level(), prefs->showFreeSpaceInMenuBar(), model->space()->reading(),
                         prefs->presence());
     if (state.badge) parts_.badge->setBadge(*state.badge);
     if (parts_.tray->installed()) parts_.tray->show(state);

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "app/shell/status_item_state.h"
+#include "app/shell/tray_icon_state.h"
 
 namespace marrowfen {
 
@@ -30,7 +30,7 @@ public:
     virtual bool installed() const = 0;
     virtual void install() = 0;  // shows the icon; nothing when it already shows
     virtual void remove() = 0;
-    virtual void show(const StatusItemState& state) = 0;
+    virtual void show(const TrayIconState& state) = 0;
     // Where the icon is on the screen; nothing when the tray does not tell.
     virtual std::optional<QRect> iconGeometry() const = 0;
 

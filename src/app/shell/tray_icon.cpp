@@ -15,7 +15,7 @@ namespace {
 
 enum MenuId { settingsEntry = 1, aboutEntry, separatorEntry, quitEntry };
 
-QString figureOf(const StatusItemState& state) {
+QString figureOf(const TrayIconState& state) {
     const bool figure = state.variant == StatusIconVariant::figure && !state.figure.isEmpty();
     return figure ? state.figure : QString();
 }
@@ -24,11 +24,11 @@ constexpr int kTrayPollMs = 2000;
 
 }  // namespace
 
-QIcon statusIcon(const StatusItemState& state) {
+QIcon statusIcon(const TrayIconState& state) {
     return StatusIcon::icon(state.tint, figureOf(state));
 }
 
-std::vector<QImage> statusImages(const StatusItemState& state) {
+std::vector<QImage> statusImages(const TrayIconState& state) {
     std::set<int> sizes;
     for (int size : StatusIcon::kSizes) {
         sizes.insert(size);
@@ -86,7 +86,7 @@ void TrayIcon::useProtocol() {
         xembed_.reset();
         menu_.reset();
         // Drawn only for a host that reads them.
-        const StatusItemState state = state_.value_or(StatusItemState{});
+        const TrayIconState state = state_.value_or(TrayIconState{});
         item_->setIcon(statusImages(state));
         if (state.tooltip) item_->setToolTip(*state.tooltip);
     } else if (!xembed_) {
@@ -100,7 +100,7 @@ void TrayIcon::useProtocol() {
 void TrayIcon::makeXEmbed() {
     xembed_ = std::make_unique<QSystemTrayIcon>();
     xembed_->setToolTip(state_ && state_->tooltip ? *state_->tooltip : QString());
-    xembed_->setIcon(statusIcon(state_.value_or(StatusItemState{})));
+    xembed_->setIcon(statusIcon(state_.value_or(TrayIconState{})));
     connect(xembed_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         // A double click also arrives as clicks.
         if (reason == QSystemTrayIcon::Trigger) emit activated();
@@ -144,9 +144,9 @@ void TrayIcon::remove() {
     checkAvailable();
 }
 
-void TrayIcon::show(const StatusItemState& state) {
+void TrayIcon::show(const TrayIconState& state) {
     // Keep the tooltip when a reading brings none.
-    StatusItemState next = state;
+    TrayIconState next = state;
     if (!next.tooltip && state_) next.tooltip = state_->tooltip;
     const bool redraw = !state_ || state_->variant != next.variant || state_->tint != next.tint ||
                         state_->figure != next.figure;

@@ -21,8 +21,8 @@ class StatusNotifierItem;
 
 // The tray icon drawn for a state, at the sizes trays ask for: as one icon, and as one image
 // per pixel size.
-QIcon statusIcon(const StatusItemState& state);
-std::vector<QImage> statusImages(const StatusItemState& state);
+QIcon statusIcon(const TrayIconState& state);
+std::vector<QImage> statusImages(const TrayIconState& state);
 
 // The tray icon in whichever protocol the desktop speaks now: the program's own
 // StatusNotifierItem whenever a StatusNotifierWatcher is on the session bus (GNOME with its
@@ -39,7 +39,7 @@ public:
     bool installed() const override;
     void install() override;
     void remove() override;
-    void show(const StatusItemState& state) override;
+    void show(const TrayIconState& state) override;
     std::optional<QRect> iconGeometry() const override;
 
     // The status item, while installed (tests read its bus name).
@@ -59,7 +59,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> xembed_;
     // While only an XEmbed icon waits for a tray: Qt tells nobody when it docks.
     QTimer trayPoll_;
-    std::optional<StatusItemState> state_;
+    std::optional<TrayIconState> state_;
 };
 
 }  // namespace marrowfen

@@ -1,13 +1,13 @@
-#include "app/shell/status_item_state.h"
+#include "app/shell/tray_icon_state.h"
 
 #include "app/model/locale_format.h"
 #include "app/presenters/status_figure.h"
 
 namespace marrowfen {
 
-StatusItemState statusItemState(SpaceLevel level, bool showFreeSpace, const std::optional<VolumeStatus>& volume,
+TrayIconState trayIconState(SpaceLevel level, bool showFreeSpace, const std::optional<VolumeStatus>& volume,
                                 AppPresence presence) {
-    StatusItemState state;
+    TrayIconState state;
     state.tint = level;
     if (volume) {
         if (showFreeSpace || level != SpaceLevel::ok) {
