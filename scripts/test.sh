@@ -33,6 +33,10 @@ for type in Debug RelWithDebInfo; do
   "$dir/bench/scan_bench" --smoke --tree "$dir/bench-smoke-tree"
   # Two opens of the drawn Folders tab's 5,000-row folder: every row listed, few delegates made.
   "$dir/bench/folder_open" --smoke
+  # A flat folder of 20,000 files decodes within three times a balanced tree's time per node.
+  "$dir/bench/snapshot_decode" --smoke
+  # The change journal's memory per watched folder over 30,000 folders.
+  "$dir/bench/journal_memory" --smoke
 done
 
 # The installed files as a package would ship them.
