@@ -145,6 +145,35 @@ private slots:
         QCOMPARE(names(trash + "/info"), (std::set<std::string>{".hidden.trashinfo", "old project.trashinfo"}));
     }
 
+    // A row's removal: for good inside the Trash, to the Trash elsewhere, none for the Trash's
+    // own folders; each asks with its own card.
+    void removalGoesAsTheItemLies() {
+        Rig rig;
+        fillTrash(rig);
+        rig.h.tree.file("home/Videos/a.mkv", 4096);
+        const std::string trash = rig.home(".local/share/Trash");
+        CleanupRunner& runner = *rig.model.cleanups();
+        ConfirmationCard& card = *runner.confirmation();
+        const struct {
+            std::string path;
+            CleanupRunner::RemovalKind kind;
+            QString title;  // the card's, empty for none
+        } cases[] = {
+            {trash + "/files/report.pdf", CleanupRunner::DeletePermanently, "Delete permanently?"},
+            {rig.home("Videos/a.mkv"), CleanupRunner::MoveToTrash, "Move to Trash?"},
+            {trash + "/files", CleanupRunner::NoRemoval, ""},
+            {trash, CleanupRunner::NoRemoval, ""},
+        };
+        for (const auto& c : cases) {
+            const QString path = QString::fromStdString(c.path);
+            QCOMPARE(runner.removalKind(path), c.kind);
+            runner.confirmRemoval(path, QStringLiteral("item"), 4096);
+            QCOMPARE(card.active(), !c.title.isEmpty());
+            if (card.active()) QCOMPARE(card.property("title").toString(), c.title);
+            card.cancel();
+        }
+    }
+
     // A card acts once: confirming again, also after the run and a new file at the same path,
     // deletes nothing.
     void aConfirmationActsOnce() {

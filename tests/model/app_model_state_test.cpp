@@ -183,6 +183,22 @@ private slots:
         QCOMPARE(baseline.count(), 1);
     }
 
+    // "Show in Folders" opens the Folders tab on the folder: the path is set before the tab
+    // changes, and each changes once.
+    void showInFoldersOpensTheFolderThenTheTab() {
+        ModelHarness h;
+        Navigation* n = h.model->navigation();
+        QStringList heard;
+        connect(n, &Navigation::folderPathChanged, this, [&] { heard << "folder " + n->folderPath(); });
+        connect(n, &Navigation::tabChanged, this, [&] { heard << QStringLiteral("tab %1").arg(int(n->tab())); });
+        n->showInFolders(QStringLiteral("/home/sam/Videos"));
+        QCOMPARE(heard, (QStringList{"folder /home/sam/Videos", QStringLiteral("tab %1").arg(int(Tab::folders))}));
+        n->showInFolders(QStringLiteral("/home/sam"));
+        QCOMPARE(heard.size(), 3);
+        QCOMPARE(n->folderPath(), QStringLiteral("/home/sam"));
+        QCOMPARE(n->tab(), Tab::folders);
+    }
+
     void typesWithoutEqualityNotifyEveryWrite() {
         ModelHarness h;
         AppModel& m = *h.model;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/model/cleanup_runner.h"
 #include "app/presenters/item_row.h"
 #include "app/presenters/large_files.h"
 
@@ -89,7 +90,7 @@ private slots:
     void trashRule() {
         QFETCH(QString, path);
         QFETCH(QString, trash);
-        const bool inside = R::insideTrash(path, trash);
+        const bool inside = CleanupRunner::insideTrash(path, trash);
         QTEST(R::trashHelp(inside), "help");
         QTEST(R::trashMenuTitle(inside), "menu");
         QTEST(R::trashSymbol(inside), "symbol");

@@ -132,6 +132,26 @@ bool CleanupRunner::offersRemoval(const QString& path) const {
     return Removal::offered(path.toStdString(), trashFolder(), Removal::currentUser());
 }
 
+CleanupRunner::RemovalKind CleanupRunner::removalKind(const QString& path) const {
+    if (!offersRemoval(path)) return NoRemoval;
+    return insideTrash(path, QString::fromStdString(trashFolder())) ? DeletePermanently : MoveToTrash;
+}
+
+void CleanupRunner::confirmRemoval(const QString& path, const QString& name, qint64 size) {
+    switch (removalKind(path)) {
+    case NoRemoval: return;
+    case MoveToTrash: return confirmTrash(path);
+    case DeletePermanently: return confirmDelete(path, name, size);
+    }
+}
+
+bool CleanupRunner::insideTrash(const QString& path, const QString& trashFolder) {
+    if (trashFolder.isEmpty()) return false;
+    QString prefix = trashFolder;
+    if (!prefix.endsWith(u'/')) prefix += u'/';
+    return path.size() > prefix.size() && path.startsWith(prefix);
+}
+
 std::string CleanupRunner::trashFolder() const {
     return history_->homePath(".local/share/Trash");
 }

@@ -86,6 +86,18 @@ public:
     // it is none of the Trash's own folders.
     Q_INVOKABLE bool offersRemoval(const QString& path) const;
 
+    // How a row's removal of an item goes: not at all (not offered), to the Trash, or, for an
+    // item inside the Trash, deleted for good.
+    enum RemovalKind { NoRemoval, MoveToTrash, DeletePermanently };
+    Q_ENUM(RemovalKind)
+    Q_INVOKABLE marrowfen::CleanupRunner::RemovalKind removalKind(const QString& path) const;
+    // Asks for the removal removalKind names, the card naming the item `name` of `size` bytes
+    // when it is deleted for good; nothing when no removal is offered.
+    Q_INVOKABLE void confirmRemoval(const QString& path, const QString& name, qint64 size);
+    // Whether `path` lies below `trashFolder` (the Trash folder itself and a sibling whose name
+    // merely starts the same are not inside). An empty Trash folder holds nothing.
+    static bool insideTrash(const QString& path, const QString& trashFolder);
+
     // Marks a clean-up as running or not. False only when marking as running an identifier
     // that already runs (the caller then starts nothing). Always notifies otherwise.
     bool setCleanupRunning(const std::string& id, bool running);

@@ -14,6 +14,11 @@ void Navigation::setFolderPath(const QString& path) {
     emit folderPathChanged();
 }
 
+void Navigation::showInFolders(const QString& folder) {
+    setFolderPath(folder);
+    setTab(Tab::folders);
+}
+
 void Navigation::setShowingSettings(bool showing) {
     if (showing == showingSettings_) return;
     showingSettings_ = showing;

@@ -31,6 +31,9 @@ public:
 
     void setTab(Tab tab);
     void setFolderPath(const QString& path);
+    // "Show in Folders": the Folders tab showing `folder` (its path first, so the tab opens on
+    // it, not on the folder it showed before).
+    Q_INVOKABLE void showInFolders(const QString& folder);
     // Swaps the pages at once.
     void setShowingSettings(bool showing);
     // Swaps the pages with the slide.

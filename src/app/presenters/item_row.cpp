@@ -22,13 +22,6 @@ Look look(bool pointerInside, bool forcedHover, bool busy, std::optional<bool> c
 
 bool showsCustomButton(const QString& title, bool hasAction) { return !title.isEmpty() && hasAction; }
 
-bool insideTrash(const QString& path, const QString& trashFolder) {
-    if (trashFolder.isEmpty()) return false;
-    QString prefix = trashFolder;
-    if (!prefix.endsWith(u'/')) prefix += u'/';
-    return path.size() > prefix.size() && path.startsWith(prefix);
-}
-
 QString trashSymbol(bool inside) { return inside ? QStringLiteral("trash.slash") : QStringLiteral("trash"); }
 
 QString trashHelp(bool inside) { return inside ? tr("Delete permanently…") : tr("Move to Trash…"); }
@@ -58,7 +51,5 @@ std::vector<MenuEntry> menu(Tab tab, bool canTrash, bool inside) {
     }
     return entries;
 }
-
-QString deletionNote() { return tr("This removes it for good."); }
 
 }  // namespace marrowfen::ItemRowRules

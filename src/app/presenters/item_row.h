@@ -29,11 +29,8 @@ Look look(bool pointerInside, bool forcedHover, bool busy, std::optional<bool> c
 // The caller's strip button shows only when it has both a title and an action.
 bool showsCustomButton(const QString& title, bool hasAction);
 
-// Whether `path` lies below `trashFolder` (the Trash folder itself and a sibling whose name
-// merely starts the same are not inside). An empty Trash folder holds nothing.
-bool insideTrash(const QString& path, const QString& trashFolder);
-
-// The strip's trash button and the menu's last item, by the Trash rule.
+// The strip's trash button and the menu's last item, for an item inside the Trash (deleted for
+// good) or elsewhere (moved to the Trash); the model says which (CleanupRunner::removalKind).
 QString trashSymbol(bool insideTrash);
 QString trashHelp(bool insideTrash);
 QString trashMenuTitle(bool insideTrash);
@@ -54,8 +51,5 @@ struct MenuEntry {
     bool operator==(const MenuEntry&) const = default;
 };
 std::vector<MenuEntry> menu(Tab tab, bool canTrash, bool insideTrash);
-
-// The note of the permanent deletion's confirmation.
-QString deletionNote();
 
 }  // namespace marrowfen::ItemRowRules

@@ -2,6 +2,9 @@
 
 #include <QQmlEngine>
 
+#include "app/model/app_model.h"
+#include "app/model/cleanup_runner.h"
+#include "app/model/navigation.h"
 #include "app/presenters/item_icons.h"
 #include "app/presenters/item_row.h"
 #include "app/presenters/large_files.h"
@@ -13,47 +16,43 @@ namespace marrowfen::Views {
 namespace R = marrowfen::ItemRowRules;
 
 QString ItemRowRules::revealTitle() const { return R::revealTitle(); }
-QString ItemRowRules::deletionNote() const { return R::deletionNote(); }
 QString ItemRowRules::largeFilesPlaceholder() const { return LargeFiles::placeholder(); }
 
-QVariantMap ItemRowRules::look(bool pointerInside, bool forcedHover, bool busy, const QVariant& chevron) const {
+RowLook ItemRowRules::look(bool pointerInside, bool forcedHover, bool busy, const QVariant& chevron) const {
     std::optional<bool> shows;
     if (chevron.isValid() && !chevron.isNull()) shows = chevron.toBool();
     const R::Look l = R::look(pointerInside, forcedHover, busy, shows);
-    return {
-        {QStringLiteral("hovered"), l.hovered},
-        {QStringLiteral("stripShown"), l.stripShown},
-        {QStringLiteral("spinner"), l.spinner},
-        {QStringLiteral("stripOnHover"), l.stripOnHover},
-        {QStringLiteral("sizeOpacity"), l.sizeOpacity},
-        {QStringLiteral("chevronColumn"), l.chevronColumn},
-        {QStringLiteral("chevronOpacity"), l.chevronOpacity},
-    };
+    RowLook out;
+    out.hovered = l.hovered;
+    out.stripShown = l.stripShown;
+    out.spinner = l.spinner;
+    out.stripOnHover = l.stripOnHover;
+    out.sizeOpacity = l.sizeOpacity;
+    out.chevronColumn = l.chevronColumn;
+    out.chevronOpacity = l.chevronOpacity;
+    return out;
 }
 
-QString ItemRowRules::iconSymbol(const QString& symbol, const QString& title, bool isDirectory) const {
-    return symbol.isEmpty() ? ItemIcons::symbol(title, isDirectory) : symbol;
+RowForm ItemRowRules::form(const QString& symbol, const QString& title, bool isDirectory, bool deletes,
+                           const QString& buttonTitle, bool hasButton) const {
+    RowForm out;
+    out.iconSymbol = symbol.isEmpty() ? ItemIcons::symbol(title, isDirectory) : symbol;
+    out.removalSymbol = R::trashSymbol(deletes);
+    out.removalHelp = R::trashHelp(deletes);
+    out.showsCustomButton = R::showsCustomButton(buttonTitle, hasButton);
+    return out;
 }
 
-bool ItemRowRules::showsCustomButton(const QString& title, bool hasAction) const {
-    return R::showsCustomButton(title, hasAction);
-}
-bool ItemRowRules::insideTrash(const QString& path, const QString& trashFolder) const {
-    return R::insideTrash(path, trashFolder);
-}
-QString ItemRowRules::trashSymbol(bool inside) const { return R::trashSymbol(inside); }
-QString ItemRowRules::trashHelp(bool inside) const { return R::trashHelp(inside); }
-QString ItemRowRules::trashMenuTitle(bool inside) const { return R::trashMenuTitle(inside); }
-QVariantList ItemRowRules::menu(marrowfen::TabEnum::Tab tab, bool canTrash, bool inside) const {
+QVariantList ItemRowRules::menu(marrowfen::TabEnum::Tab tab, bool canRemove, bool deletes) const {
     QVariantList entries;
-    for (const R::MenuEntry& entry : R::menu(tab, canTrash, inside))
-        entries.append(QVariantMap{{QStringLiteral("id"), entry.id}, {QStringLiteral("title"), entry.title}});
+    for (const R::MenuEntry& entry : R::menu(tab, canRemove, deletes)) {
+        RowMenuEntry e;
+        e.id = entry.id;
+        e.title = entry.title;
+        e.divider = entry.id == u"divider";
+        entries.append(QVariant::fromValue(e));
+    }
     return entries;
-}
-
-bool ItemRowRules::offersShowInFolders(marrowfen::TabEnum::Tab tab) const { return R::offersShowInFolders(tab); }
-QString ItemRowRules::foldersTarget(const QString& path, bool isDirectory) const {
-    return R::foldersTarget(path, isDirectory);
 }
 
 QString ItemRowRules::fileSubtitle(const QString& path, const QDateTime& modified, bool hasModified) const {
@@ -78,5 +77,20 @@ void Desktop::setActions(marrowfen::Desktop::DesktopActions* actions) { chosen =
 void Desktop::reveal(const QString& path) const { actions().reveal(path); }
 
 void Desktop::copyPath(const QString& path) const { actions().copyText(Format::instance()->copiedPath(path)); }
+
+void ItemRowRules::perform(const QString& id, AppModel* model, const QString& path, bool isDirectory,
+                           const QString& name, qint64 size) const {
+    if (id == u"reveal") {
+        actions().reveal(path);
+    } else if (id == u"copyPath") {
+        actions().copyText(Format::instance()->copiedPath(path));
+    } else if (!model) {
+        return;
+    } else if (id == u"showInFolders") {
+        model->navigation()->showInFolders(R::foldersTarget(path, isDirectory));
+    } else if (id == u"trash") {
+        model->cleanups()->confirmRemoval(path, name, size);
+    }
+}
 
 }  // namespace marrowfen::Views

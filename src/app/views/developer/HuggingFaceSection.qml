@@ -13,11 +13,7 @@ ColumnLayout {
 
     spacing: 10
 
-    function reveal(path) {
-        model.navigation.folderPath = path
-        if (model.navigation.tab !== Tab.Folders)
-            model.navigation.tab = Tab.Folders
-    }
+    function reveal(path) { model.navigation.showInFolders(path) }
 
     SizeTotal { id: sizes; list: section.items }
 

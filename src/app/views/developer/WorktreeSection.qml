@@ -18,11 +18,7 @@ ColumnLayout {
 
     spacing: 10
 
-    function reveal(path) {
-        model.navigation.folderPath = path
-        if (model.navigation.tab !== Tab.Folders)
-            model.navigation.tab = Tab.Folders
-    }
+    function reveal(path) { model.navigation.showInFolders(path) }
 
     WorktreeRows {
         id: rows

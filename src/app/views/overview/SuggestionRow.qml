@@ -67,11 +67,7 @@ ColumnLayout {
                 action: cell.modelData.kind === "header"
                         ? function() { suggestion.expansion.toggle(suggestion.suggestionId) }
                         : cell.modelData.kind === "single"
-                          ? function() {
-                              suggestion.model.navigation.folderPath = cell.modelData.path
-                              if (suggestion.model.navigation.tab !== Tab.Folders)
-                                  suggestion.model.navigation.tab = Tab.Folders
-                          }
+                          ? function() { suggestion.model.navigation.showInFolders(cell.modelData.path) }
                           : null
             }
         }

@@ -18,9 +18,5 @@ AttentionCard {
     primaryTitle: qsTr("Empty Trash")
     secondaryTitle: qsTr("Show contents")
     onPrimaryClicked: model.cleanups.confirmEmptyTrash()
-    onSecondaryClicked: {
-        model.navigation.folderPath = model.lists.trash.path
-        if (model.navigation.tab !== Tab.Folders)
-            model.navigation.tab = Tab.Folders
-    }
+    onSecondaryClicked: model.navigation.showInFolders(model.lists.trash.path)
 }

@@ -165,11 +165,7 @@ ColumnLayout {
                 sizeText: g.sizeText ?? ""
                 sizeColor: AppTheme.warning
                 canTrash: true
-                action: function() {
-                    section.model.navigation.folderPath = g.folderToOpen
-                    if (section.model.navigation.tab !== Tab.Folders)
-                        section.model.navigation.tab = Tab.Folders
-                }
+                action: function() { section.model.navigation.showInFolders(g.folderToOpen) }
             }
         }
     }

@@ -55,34 +55,21 @@ Item {
     readonly property bool keyboardInside: keys.ringShown || strip.holdsFocus
     // The context menu: null until it is first opened (see openMenu).
     readonly property alias menu: made.menu
-    readonly property var look: ItemRowRules.look(pointerInside || keyboardInside, showsHoverState, isBusy, showsChevron)
-    readonly property bool insideTrash: canTrash && ItemRowRules.insideTrash(path, model.homePath(".local/share/Trash"))
-    // Offered only where the removal can succeed.
-    readonly property bool offersRemoval: canTrash && model.cleanups.offersRemoval(path)
+    readonly property rowLook look: ItemRowRules.look(pointerInside || keyboardInside, showsHoverState, isBusy, showsChevron)
+    // How the model removes the item: offered only where the removal can succeed, and for good
+    // inside the Trash.
+    readonly property int removal: canTrash ? model.cleanups.removalKind(path) : CleanupRunner.NoRemoval
+    readonly property bool insideTrash: removal === CleanupRunner.DeletePermanently
+    readonly property bool offersRemoval: removal !== CleanupRunner.NoRemoval
+    readonly property rowForm form: ItemRowRules.form(symbol, title, isDirectory, insideTrash, buttonTitle, !!onButton)
 
     implicitWidth: content.implicitWidth + 28
     implicitHeight: content.implicitHeight + 20
     Layout.fillWidth: true
 
-    function reveal() { Desktop.reveal(row.path) }
-    function trash() {
-        if (row.insideTrash)
-            row.model.cleanups.confirmDelete(row.path, row.title, row.size, ItemRowRules.deletionNote)
-        else
-            row.model.cleanups.confirmTrash(row.path)
-    }
-    function showInFolders() {
-        row.model.navigation.folderPath = ItemRowRules.foldersTarget(row.path, row.isDirectory)
-        if (row.model.navigation.tab !== Tab.Folders)
-            row.model.navigation.tab = Tab.Folders
-    }
-
-    function perform(id) {
-        if (id === "reveal") row.reveal()
-        else if (id === "showInFolders") row.showInFolders()
-        else if (id === "copyPath") Desktop.copyPath(row.path)
-        else if (id === "trash") row.trash()
-    }
+    function perform(id) { ItemRowRules.perform(id, row.model, row.path, row.isDirectory, row.title, row.size) }
+    function reveal() { row.perform("reveal") }
+    function trash() { row.perform("trash") }
 
     // Opens the context menu at (x, y) in the row, or at the pointer without them. The menu is
     // made on the first opening and kept: most rows are never right-clicked, and one made up
@@ -145,7 +132,7 @@ Item {
 
         Symbol {
             Layout.preferredWidth: 20
-            name: ItemRowRules.iconSymbol(row.symbol, row.title, row.isDirectory)
+            name: row.form.iconSymbol
             size: 14
             color: Theme.secondary
         }
@@ -256,7 +243,7 @@ Item {
                 compact: true
                 dimsWhenDisabled: false
                 objectName: "customButton"
-                visible: !row.look.spinner && ItemRowRules.showsCustomButton(row.buttonTitle, !!row.onButton)
+                visible: !row.look.spinner && row.form.showsCustomButton
                 Layout.rightMargin: 4
                 text: row.buttonTitle
                 onClicked: row.onButton()
@@ -278,8 +265,8 @@ Item {
                 symbolSize: 12
                 objectName: "trashButton"
                 visible: !row.look.spinner && row.offersRemoval
-                symbol: ItemRowRules.trashSymbol(row.insideTrash)
-                help: ItemRowRules.trashHelp(row.insideTrash)
+                symbol: row.form.removalSymbol
+                help: row.form.removalHelp
                 onClicked: row.trash()
             }
         }
@@ -300,7 +287,7 @@ Item {
                     required property var modelData
                     objectName: "menu." + modelData.id
                     text: modelData.title
-                    divider: modelData.id === "divider"
+                    divider: modelData.divider
                     // Closed first: an action that changes the tab rebuilds the entries, and
                     // the menu's own close after a choice never comes for a removed one.
                     onTriggered: {
