@@ -10,53 +10,68 @@
 
 namespace marrowfen::Views {
 
-bool DeveloperRules::dockerVisible(int kind) const { return DockerSection::form(ToolStatus::Kind(kind), {}).visible; }
-bool DeveloperRules::dockerReady(int kind) const { return DockerSection::form(ToolStatus::Kind(kind), {}).ready; }
-QString DeveloperRules::dockerText(int kind, const QString& failure) const {
-    return DockerSection::form(ToolStatus::Kind(kind), failure).text;
+DockerSectionForm DeveloperRules::docker(int kind, const QString& failure, qint64 reclaimable,
+                                         qint64 volumesReclaimable) const {
+    const auto f = DockerSection::form(ToolStatus::Kind(kind), failure);
+    DockerSectionForm out;
+    out.visible = f.visible;
+    out.ready = f.ready;
+    out.text = f.text;
+    out.busy = f.busy;
+    out.total = f.ready ? DockerSection::headerTotal(reclaimable + volumesReclaimable) : QString();
+    out.canCleanUp = DockerSection::canCleanUp(reclaimable);
+    return out;
 }
-bool DeveloperRules::dockerBusy(int kind) const { return DockerSection::form(ToolStatus::Kind(kind), {}).busy; }
-QString DeveloperRules::total(qint64 bytes) const { return DockerSection::headerTotal(bytes); }
-bool DeveloperRules::canCleanUp(qint64 reclaimable) const { return DockerSection::canCleanUp(reclaimable); }
-QString DeveloperRules::usageLabel(const QString& type) const { return DockerSection::label(type); }
-QString DeveloperRules::usageSymbol(const QString& type) const { return DockerSection::symbol(type); }
-QString DeveloperRules::usageSubtitle(qint64 size, qint64 active, qint64 count) const {
-    return DockerSection::subtitle(size, active, count);
-}
-QString DeveloperRules::usageAmount(qint64 reclaimable) const { return DockerSection::amount(reclaimable); }
-DeveloperRules::Tone DeveloperRules::usageTone(qint64 reclaimable) const {
+
+DockerUsageForm DeveloperRules::usage(const QString& type, qint64 size, qint64 active, qint64 count,
+                                      qint64 reclaimable) const {
+    DockerUsageForm out;
+    out.label = DockerSection::label(type);
+    out.symbol = DockerSection::symbol(type);
+    out.subtitle = DockerSection::subtitle(size, active, count);
+    out.amount = DockerSection::amount(reclaimable);
     switch (DockerSection::amountTone(reclaimable)) {
-    case DockerSection::Tone::warning: return Warning;
-    case DockerSection::Tone::tertiary: return Tertiary;
-    case DockerSection::Tone::ink: break;
+    case DockerSection::Tone::warning: out.tone = Warning; break;
+    case DockerSection::Tone::tertiary: out.tone = Tertiary; break;
+    case DockerSection::Tone::ink: out.tone = Ink; break;
     }
-    return Ink;
+    out.removable = DockerSection::isRemovable(type, reclaimable);
+    return out;
 }
-bool DeveloperRules::usageRemovable(const QString& type, qint64 reclaimable) const {
-    return DockerSection::isRemovable(type, reclaimable);
-}
+
 bool DeveloperRules::usageOverlay(bool removable, bool hovered, bool removing) const {
     return DockerSection::showsOverlay(removable, hovered, removing);
 }
 
-bool DeveloperRules::ollamaVisible(int kind, int models) const {
-    return DeveloperRows::ollamaForm(ToolStatus::Kind(kind), models).visible;
+QString DeveloperRules::total(qint64 bytes) const { return DockerSection::headerTotal(bytes); }
+
+OllamaSectionForm DeveloperRules::ollama(int kind, int models) const {
+    const auto f = DeveloperRows::ollamaForm(ToolStatus::Kind(kind), models);
+    OllamaSectionForm out;
+    out.visible = f.visible;
+    out.listed = f.showsList;
+    out.text = f.text;
+    return out;
 }
-bool DeveloperRules::ollamaListed(int kind, int models) const {
-    return DeveloperRows::ollamaForm(ToolStatus::Kind(kind), models).showsList;
+
+ModelRowForm DeveloperRules::ollamaRow(const QString& name, const QString& modified) const {
+    ModelRowForm out;
+    out.title = name;
+    out.subtitle = DeveloperRows::ollamaSubtitle(modified);
+    out.runningId = DeveloperRows::ollamaRunningId(name);
+    return out;
 }
-QString DeveloperRules::ollamaText(int kind, int models) const {
-    return DeveloperRows::ollamaForm(ToolStatus::Kind(kind), models).text;
-}
-QString DeveloperRules::ollamaRunningId(const QString& name) const { return DeveloperRows::ollamaRunningId(name); }
-QString DeveloperRules::ollamaSubtitle(const QString& modified) const { return DeveloperRows::ollamaSubtitle(modified); }
+
 QString DeveloperRules::ollamaFolder() const { return OllamaFolder::modelsFolder(QDir::homePath()); }
-QString DeveloperRules::huggingFaceTitle(const QString& repo, const QString& name, const QString& kind) const {
-    return DeveloperRows::huggingFaceTitle(repo, name, kind);
+
+ModelRowForm DeveloperRules::huggingFaceRow(const QString& repo, const QString& name, const QString& kind,
+                                            const QString& owner, bool hasOwner) const {
+    ModelRowForm out;
+    out.title = DeveloperRows::huggingFaceTitle(repo, name, kind);
+    out.subtitle = DeveloperRows::huggingFaceSubtitle(owner, hasOwner, kind);
+    return out;
 }
-QString DeveloperRules::huggingFaceSubtitle(const QString& owner, bool hasOwner, const QString& kind) const {
-    return DeveloperRows::huggingFaceSubtitle(owner, hasOwner, kind);
-}
+
 QString DeveloperRules::cacheSubtitle(const QString& commandLine, bool hasCommandLine, const QString& advice) const {
     return DeveloperRows::cacheSubtitle(commandLine, hasCommandLine, advice);
 }

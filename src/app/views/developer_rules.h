@@ -11,6 +11,71 @@
 
 namespace marrowfen::Views {
 
+// The Docker section's frame for a state (see app/presenters/docker_section.h).
+struct DockerSectionForm {
+    Q_GADGET
+    QML_VALUE_TYPE(dockerSectionForm)
+    Q_PROPERTY(bool visible MEMBER visible CONSTANT)
+    Q_PROPERTY(bool ready MEMBER ready CONSTANT)
+    Q_PROPERTY(QString text MEMBER text CONSTANT)
+    Q_PROPERTY(bool busy MEMBER busy CONSTANT)
+    Q_PROPERTY(QString total MEMBER total CONSTANT)
+    Q_PROPERTY(bool canCleanUp MEMBER canCleanUp CONSTANT)
+public:
+    bool visible = false;   // anything at all (nothing without Docker)
+    bool ready = false;     // the rows and the prune footer, else the status line
+    QString text;           // the status line
+    bool busy = false;      // the status line's spinner
+    QString total;          // the header's figure, empty for none
+    bool canCleanUp = false;
+};
+
+// One line of Docker's disk usage.
+struct DockerUsageForm {
+    Q_GADGET
+    QML_VALUE_TYPE(dockerUsageForm)
+    Q_PROPERTY(QString label MEMBER label CONSTANT)
+    Q_PROPERTY(QString symbol MEMBER symbol CONSTANT)
+    Q_PROPERTY(QString subtitle MEMBER subtitle CONSTANT)
+    Q_PROPERTY(QString amount MEMBER amount CONSTANT)
+    Q_PROPERTY(int tone MEMBER tone CONSTANT)
+    Q_PROPERTY(bool removable MEMBER removable CONSTANT)
+public:
+    QString label;
+    QString symbol;
+    QString subtitle;
+    QString amount;
+    int tone = 0;            // a DeveloperRules::Tone
+    bool removable = false;  // offers "Remove" (the local volumes)
+};
+
+// The Ollama section's frame: whether it shows, its list or its status line.
+struct OllamaSectionForm {
+    Q_GADGET
+    QML_VALUE_TYPE(ollamaSectionForm)
+    Q_PROPERTY(bool visible MEMBER visible CONSTANT)
+    Q_PROPERTY(bool listed MEMBER listed CONSTANT)
+    Q_PROPERTY(QString text MEMBER text CONSTANT)
+public:
+    bool visible = false;
+    bool listed = false;
+    QString text;
+};
+
+// A model row of Ollama or Hugging Face: its two lines and, for Ollama, the clean-up
+// identifier whose run makes it busy.
+struct ModelRowForm {
+    Q_GADGET
+    QML_VALUE_TYPE(modelRowForm)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString subtitle MEMBER subtitle CONSTANT)
+    Q_PROPERTY(QString runningId MEMBER runningId CONSTANT)
+public:
+    QString title;
+    QString subtitle;
+    QString runningId;
+};
+
 // The Developer tab's rules (app/presenters: DockerSection, WorktreeSection, DeveloperRows),
 // as QML calls them.
 class DeveloperRules : public QObject {
@@ -26,29 +91,23 @@ public:
 
     using QObject::QObject;
 
-    Q_INVOKABLE bool dockerVisible(int kind) const;
-    Q_INVOKABLE bool dockerReady(int kind) const;
-    Q_INVOKABLE QString dockerText(int kind, const QString& failure) const;
-    Q_INVOKABLE bool dockerBusy(int kind) const;
-    Q_INVOKABLE QString total(qint64 bytes) const;
-    Q_INVOKABLE bool canCleanUp(qint64 reclaimable) const;
-    Q_INVOKABLE QString usageLabel(const QString& type) const;
-    Q_INVOKABLE QString usageSymbol(const QString& type) const;
-    Q_INVOKABLE QString usageSubtitle(qint64 size, qint64 active, qint64 count) const;
-    Q_INVOKABLE QString usageAmount(qint64 reclaimable) const;
-    Q_INVOKABLE marrowfen::Views::DeveloperRules::Tone usageTone(qint64 reclaimable) const;
-    Q_INVOKABLE bool usageRemovable(const QString& type, qint64 reclaimable) const;
+    // `reclaimable` without the volumes, `volumesReclaimable` theirs (the header sums both).
+    Q_INVOKABLE marrowfen::Views::DockerSectionForm docker(int kind, const QString& failure, qint64 reclaimable,
+                                                           qint64 volumesReclaimable) const;
+    Q_INVOKABLE marrowfen::Views::DockerUsageForm usage(const QString& type, qint64 size, qint64 active, qint64 count,
+                                                        qint64 reclaimable) const;
+    // The usage row's "Remove" shows over its amount.
     Q_INVOKABLE bool usageOverlay(bool removable, bool hovered, bool removing) const;
+    // A section header's byte figure, empty for none.
+    Q_INVOKABLE QString total(qint64 bytes) const;
 
-    Q_INVOKABLE bool ollamaVisible(int kind, int models) const;
-    Q_INVOKABLE bool ollamaListed(int kind, int models) const;
-    Q_INVOKABLE QString ollamaText(int kind, int models) const;
-    Q_INVOKABLE QString ollamaRunningId(const QString& name) const;
-    Q_INVOKABLE QString ollamaSubtitle(const QString& modified) const;
+    Q_INVOKABLE marrowfen::Views::OllamaSectionForm ollama(int kind, int models) const;
+    Q_INVOKABLE marrowfen::Views::ModelRowForm ollamaRow(const QString& name, const QString& modified) const;
     QString ollamaFolder() const;
 
-    Q_INVOKABLE QString huggingFaceTitle(const QString& repo, const QString& name, const QString& kind) const;
-    Q_INVOKABLE QString huggingFaceSubtitle(const QString& owner, bool hasOwner, const QString& kind) const;
+    Q_INVOKABLE marrowfen::Views::ModelRowForm huggingFaceRow(const QString& repo, const QString& name,
+                                                              const QString& kind, const QString& owner,
+                                                              bool hasOwner) const;
     Q_INVOKABLE QString cacheSubtitle(const QString& commandLine, bool hasCommandLine, const QString& advice) const;
     QString cachesEmptyText() const;
 };

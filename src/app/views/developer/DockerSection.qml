@@ -14,26 +14,26 @@ ColumnLayout {
     property bool showsHoverState: false
 
     readonly property ToolStatus status: model.dev.docker
-    readonly property bool ready: DeveloperRules.dockerReady(status.kind)
+    readonly property dockerSectionForm form: DeveloperRules.docker(status.kind, status.failure, model.dev.dockerReclaimable,
+                                                                     model.dev.dockerVolumesReclaimable)
+    readonly property bool ready: form.ready
     readonly property bool pruning: model.cleanups.runningCleanups.indexOf("docker") >= 0
 
-    visible: DeveloperRules.dockerVisible(status.kind)
+    visible: form.visible
     spacing: 10
 
     SectionHeader {
         objectName: "dockerHeader"
         title: qsTr("Unused Docker data")
-        trailing: section.ready
-                  ? DeveloperRules.total(section.model.dev.dockerReclaimable + section.model.dev.dockerVolumesReclaimable)
-                  : ""
+        trailing: section.form.total
         Layout.fillWidth: true
     }
 
     StatusCard {
         objectName: "dockerStatus"
         visible: !section.ready
-        text: DeveloperRules.dockerText(section.status.kind, section.status.failure)
-        busy: DeveloperRules.dockerBusy(section.status.kind)
+        text: section.form.text
+        busy: section.form.busy
         Layout.fillWidth: true
     }
 
@@ -89,7 +89,7 @@ ColumnLayout {
             objectName: "dockerCleanUp"
             visible: !section.pruning
             text: qsTr("Clean up")
-            enabled: DeveloperRules.canCleanUp(section.model.dev.dockerReclaimable)
+            enabled: section.form.canCleanUp
             opacity: enabled ? (down ? 0.8 : 1) : 0.4
             onClicked: section.model.cleanups.confirmDockerPrune()
         }

@@ -37,6 +37,7 @@ ColumnLayout {
                 required property string name
                 required property string owner
                 required property bool hasOwner
+                readonly property modelRowForm form: DeveloperRules.huggingFaceRow(repo, name, kind, owner, hasOwner)
                 spacing: 0
                 Layout.fillWidth: true
                 RowDivider { visible: entry.index > 0; Layout.fillWidth: true }
@@ -46,8 +47,8 @@ ColumnLayout {
                     path: entry.path
                     isDirectory: true
                     symbol: "cube.transparent"
-                    title: DeveloperRules.huggingFaceTitle(entry.repo, entry.name, entry.kind)
-                    subtitle: DeveloperRules.huggingFaceSubtitle(entry.owner, entry.hasOwner, entry.kind)
+                    title: entry.form.title
+                    subtitle: entry.form.subtitle
                     size: entry.size
                     // Offered only where the removal can succeed.
                     buttonTitle: section.model.cleanups.offersRemoval(entry.path) ? qsTr("Delete") : ""

@@ -10,21 +10,22 @@ ColumnLayout {
 
     required property AppModel model
     readonly property ToolStatus status: model.dev.ollama
+    readonly property ollamaSectionForm form: DeveloperRules.ollama(status.kind, status.rows.count)
 
-    visible: DeveloperRules.ollamaVisible(status.kind, status.rows.count)
+    visible: form.visible
     spacing: 10
 
     SectionLabel { prominent: true; title: qsTr("Local Ollama models") }
 
     StatusCard {
         objectName: "ollamaStatus"
-        visible: !DeveloperRules.ollamaListed(section.status.kind, section.status.rows.count)
-        text: DeveloperRules.ollamaText(section.status.kind, section.status.rows.count)
+        visible: !section.form.listed
+        text: section.form.text
         Layout.fillWidth: true
     }
 
     Card {
-        visible: DeveloperRules.ollamaListed(section.status.kind, section.status.rows.count)
+        visible: section.form.listed
         Layout.fillWidth: true
         Repeater {
             model: section.status.rows
@@ -34,6 +35,7 @@ ColumnLayout {
                 required property string name
                 required property var size
                 required property string modified
+                readonly property modelRowForm form: DeveloperRules.ollamaRow(name, modified)
                 spacing: 0
                 Layout.fillWidth: true
                 RowDivider { visible: entry.index > 0; Layout.fillWidth: true }
@@ -44,11 +46,11 @@ ColumnLayout {
                     path: DeveloperRules.ollamaFolder
                     isDirectory: true
                     symbol: "brain"
-                    title: entry.name
-                    subtitle: DeveloperRules.ollamaSubtitle(entry.modified)
+                    title: entry.form.title
+                    subtitle: entry.form.subtitle
                     size: entry.size
                     buttonTitle: qsTr("Remove")
-                    isBusy: section.model.cleanups.runningCleanups.indexOf(DeveloperRules.ollamaRunningId(entry.name)) >= 0
+                    isBusy: section.model.cleanups.runningCleanups.indexOf(entry.form.runningId) >= 0
                     onButton: function() { section.model.cleanups.confirmOllamaRemove(entry.name) }
                 }
             }

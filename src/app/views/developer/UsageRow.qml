@@ -18,7 +18,8 @@ Item {
     property bool showsHoverState: false
 
     readonly property bool hovered: hover.hovered || showsHoverState
-    readonly property bool removable: DeveloperRules.usageRemovable(type, reclaimable)
+    readonly property dockerUsageForm form: DeveloperRules.usage(type, size, active, count, reclaimable)
+    readonly property bool removable: form.removable
     readonly property bool removing: model.cleanups.runningCleanups.indexOf("docker-volumes") >= 0
     readonly property bool overlay: DeveloperRules.usageOverlay(removable, hovered, removing)
     readonly property color fill: removable && hovered ? Theme.hover : Theme.card
@@ -44,7 +45,7 @@ Item {
         spacing: 12
 
         Symbol {
-            name: DeveloperRules.usageSymbol(row.type)
+            name: row.form.symbol
             size: 14
             color: Theme.secondary
             Layout.preferredWidth: 20
@@ -53,7 +54,7 @@ Item {
             spacing: 3
             Layout.fillWidth: true
             Text {
-                text: DeveloperRules.usageLabel(row.type)
+                text: row.form.label
                 textFormat: Text.PlainText
                 font: Theme.font(13, Font.Medium)
                 color: Theme.ink
@@ -61,7 +62,7 @@ Item {
                 Layout.fillWidth: true
             }
             Text {
-                text: DeveloperRules.usageSubtitle(row.size, row.active, row.count)
+                text: row.form.subtitle
                 textFormat: Text.PlainText
                 font: Theme.font(11.5)
                 color: Theme.secondary
@@ -71,11 +72,11 @@ Item {
             }
         }
         Text {
-            text: DeveloperRules.usageAmount(row.reclaimable)
+            text: row.form.amount
             textFormat: Text.PlainText
             font: Theme.font(12.5, Font.Medium)
             color: {
-                switch (DeveloperRules.usageTone(row.reclaimable)) {
+                switch (row.form.tone) {
                 case DeveloperRules.Warning: return AppTheme.warning
                 case DeveloperRules.Tertiary: return Theme.tertiary
                 default: return Theme.ink
