@@ -404,8 +404,14 @@ std::optional<ProcessRun> runProcess(const ProcessRequest& request) {
             const int i = slot[k];
             const ssize_t n = ::read(fds[k].fd, buffer.data(), buffer.size());
             if (n > 0) {
-                const size_t room = request.outputLimit - std::min(request.outputLimit, collected[i].size());
-                collected[i].append(buffer.data(), std::min(room, static_cast<size_t>(n)));
+                std::string& into = collected[i];
+                const size_t room = request.outputLimit - std::min(request.outputLimit, into.size());
+                const size_t take = std::min(room, static_cast<size_t>(n));
+                // Grows by doubling, but never past the limit: a full stream holds one buffer
+                // of the limit's size, not one of twice that.
+                if (into.size() + take > into.capacity())
+                    into.reserve(std::min(request.outputLimit, std::max(into.capacity() * 2, into.size() + take)));
+                into.append(buffer.data(), take);
                 if (static_cast<size_t>(n) > room) limitPassed = true;
             } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
                 continue;
