@@ -3,7 +3,8 @@
 # trayer as the XEmbed tray), software renderer for both:
 #   - start -> tray icon docked (marrowfen) against start -> window mapped (the bare window),
 #     median of N starts, both seen by the same polling of the X server;
-#   - resident memory with the panel shown once, against the bare window's;
+#   - resident memory with the panel shown once, against the bare window's, and both by
+#     mapping (smaps_breakdown.py: Qt libraries, fonts, heaps, the program's code);
 #   - CPU used while the panel is hidden, over IDLE seconds;
 #   - panel_bench: show -> first frame (first and later) and memory over a /usr snapshot.
 # Usage: bench/desktop/desktop_bench.sh BUILD_DIR [RUNS] [IDLE_SECONDS]
@@ -17,7 +18,7 @@ Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" >/dev/nu
 xpid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software
-export BUILD=$build RUNS=$runs IDLE=$idle WORK=$work
+export BUILD=$build RUNS=$runs IDLE=$idle WORK=$work HERE=$(cd "$(dirname "$0")" && pwd)
 unset WAYLAND_DISPLAY
 
 # Not exec: the trap above must still stop the X server when the session ends.
@@ -68,7 +69,8 @@ for run in $(seq "$RUNS"); do
   echo $(( $(now_ms) - t0 )) >>"$WORK/bare.ms"
   sleep 1
   bare_rss=$(rss_mib $pid)
-  kill -TERM $pid; wait $pid || true
+  # The bare window of the last run stays up for the side-by-side breakdown below.
+  if [ "$run" -lt "$RUNS" ]; then kill -TERM $pid; wait $pid || true; else bare_pid=$pid; fi
 done
 
 # Memory with the panel shown once, then CPU while it stays hidden.
@@ -80,6 +82,8 @@ xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
 until panel >/dev/null; do sleep 0.01; done
 sleep 1
 shown_rss=$(rss_mib $pid)
+python3 "$HERE/smaps_breakdown.py" marrowfen=$pid "bare QML window=$bare_pid" >"$WORK/breakdown.md"
+kill -TERM $bare_pid; wait $bare_pid || true
 xdotool key Escape
 sleep 2
 before=$(cpu_ticks $pid)
@@ -92,6 +96,10 @@ echo "|---|---|---|"
 echo "| start -> tray icon / window, median of $RUNS (ms) | $(median <"$WORK/tray.ms") | $(median <"$WORK/bare.ms") |"
 echo "| resident memory, panel shown once (MiB) | $shown_rss | $bare_rss |"
 echo "| CPU with the panel hidden, ${IDLE} s (s) | $(awk "BEGIN {printf \"%.2f\", ($after - $before) / $(getconf CLK_TCK)}") | - |"
+echo
+echo "Resident memory by mapping (MiB), panel shown once / the bare window:"
+echo
+cat "$WORK/breakdown.md"
 echo
 "$BUILD/bench/desktop/panel_bench"
 '
