@@ -50,8 +50,7 @@ PanelWindow::PanelWindow(QQuickItem* root, std::function<bool()> compositing, QO
     installWindowShortcuts(
         window_.get(), [this] { emit escapePressed(); }, [this](WindowCommand c) { emit command(c); });
     window_->installEventFilter(this);
-    translucent_ = !compositing_();  // so the first call below applies the format either way
-    setTranslucent(!translucent_);
+    applyTranslucency(compositing_());
     setRoot(root);
 }
 
@@ -88,7 +87,10 @@ PanelWindow::~PanelWindow() {
 }
 
 void PanelWindow::setTranslucent(bool translucent) {
-    if (translucent == translucent_) return;
+    if (translucent != translucent_) applyTranslucency(translucent);
+}
+
+void PanelWindow::applyTranslucency(bool translucent) {
     translucent_ = translucent;
     // The visual is chosen when the native window is made: make it again with the new format.
     if (window_->handle()) window_->destroy();

@@ -46,6 +46,7 @@ private slots:
 
 private:
     void setTranslucent(bool translucent);
+    void applyTranslucency(bool translucent);
 
     std::unique_ptr<QQuickWindow> window_;
     QQuickItem* root_;
