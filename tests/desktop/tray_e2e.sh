@@ -207,6 +207,7 @@ echo "desktop end to end: all steps passed; screenshots in $OUT"
 
 # A 1024 x 600 screen with the text at 1.5x (683 x 400 logical pixels): a new user's panel opens
 # by itself and lies wholly on the screen; so does the window where it was left low on the screen.
+# Its almost-full warning goes with the program.
 kill "$xpid" 2>/dev/null || true
 wait "$xpid" 2>/dev/null || true
 rm -f "$work/display"
@@ -230,7 +231,9 @@ surface() {
   return 1
 }
 on_screen() {
-  eval "$(xdotool getwindowgeometry --shell "$(surface)")"
+  local w
+  w=$(surface) || fail "the $1 went away"
+  eval "$(xdotool getwindowgeometry --shell "$w")"
   echo "$1 at ${X},${Y} ${WIDTH}x${HEIGHT}"
   [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 600 ] ||
     fail "the $1 does not lie wholly on the 1024 x 600 screen"
@@ -247,15 +250,22 @@ shot 07-small-screen-panel
 kill -TERM "$app"
 wait "$app" || fail "SIGTERM did not end the program cleanly ($?)"
 
-printf "{\"hasStarted\": true, \"presence\": \"dock\", \"MarrowfenMainWindow\": [\"100\", \"120\"]}\n" \
+printf "{\"hasStarted\": true, \"presence\": \"dock\", \"MarrowfenMainWindow\": [\"100\", \"120\"], \"warningThresholdGB\": 1000000000}\n" \
   >"$XDG_CONFIG_HOME/Marrowfen/settings.json"
+dunst -conf /dev/null >"$WORK/small-dunst.log" 2>&1 &
+dbus-monitor "interface=org.freedesktop.Notifications" >"$WORK/small-notify.log" 2>&1 &
+sleep 0.2
 "$APP" >"$WORK/small-window.log" 2>&1 &
 app=$!
 until_ok surface || fail "no window showed on the small screen"
 sleep 0.3
 on_screen window
 shot 08-small-screen-window
+until_ok test "$(dunstctl count displayed)" -ge 1 || fail "no warning is on screen"
 kill -TERM "$app"
 wait "$app" || fail "SIGTERM did not end the program cleanly ($?)"
+until_ok test "$(dunstctl count displayed)" -eq 0 || fail "the warning stayed on screen after the program quit"
+grep -q "member=CloseNotification" "$WORK/small-notify.log" || fail "no CloseNotification at quitting"
+echo "quitting withdrew the warning"
 echo "small screen: the panel and the window lie on the screen"
 '
