@@ -269,3 +269,50 @@ grep -q "member=CloseNotification" "$WORK/small-notify.log" || fail "no CloseNot
 echo "quitting withdrew the warning"
 echo "small screen: the panel and the window lie on the screen"
 '
+
+# Under a compositor (xcompmgr) the panel is an ARGB window, transparent round its rounded page:
+# again no frame white from the first mapped one, no corner white.
+command -v xcompmgr >/dev/null || { echo "no xcompmgr: the composited run is left out"; exit 0; }
+kill "$xpid" 2>/dev/null || true
+wait "$xpid" 2>/dev/null || true
+rm -f "$work/display"
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$work/display" >/dev/null 2>&1 &
+xpid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+unset QT_FONT_DPI
+printf "{\"hasStarted\": true}\n" >"$XDG_CONFIG_HOME/Marrowfen/settings.json"
+dbus-run-session -- bash -euo pipefail -c '
+trap "kill \$(jobs -p) 2>/dev/null || true" EXIT
+fail() { echo "FAIL: $*" >&2; import -window root "$OUT/failure.png" 2>/dev/null || true; cp "$WORK"/*.log "$OUT"/ 2>/dev/null || true; exit 1; }
+until_ok() { for _ in $(seq 150); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
+xcompmgr -n >/dev/null 2>&1 &
+trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
+until_ok xdotool search --class trayer || fail "trayer did not start"
+"$APP" >"$WORK/composited.log" 2>&1 &
+app=$!
+icon() {
+  for w in $(xdotool search --onlyvisible --class marrowfen 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" -le 64 ] && [ "$HEIGHT" -le 64 ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+until_ok icon || fail "the icon did not dock under the compositor"
+eval "$(xdotool getwindowgeometry --shell "$(icon)")"
+python3 "$HERE/panel_frames.py" 0.6 "$WORK/frames-composited.txt" &
+sampler=$!
+sleep 0.2
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+wait "$sampler"
+! grep -q "never mapped" "$WORK/frames-composited.txt" || fail "composited: the panel was never mapped"
+awk "\$2 > 0.5 || \$3 > 0 { bad = 1 } END { exit bad }" "$WORK/frames-composited.txt" || fail "composited: the panel showed white"
+panel=$(xdotool search --onlyvisible --name "^Marrowfen$" | while read -r w; do
+  eval "$(xdotool getwindowgeometry --shell "$w")"; [ "$WIDTH" = 460 ] && echo "$w"; done | head -n1)
+xwininfo -id "$panel" | grep -q "Depth: 32" || fail "composited: the panel has no alpha channel"
+sleep 0.3
+import -window root "$OUT/09-composited-panel.png"
+kill -TERM "$app"
+wait "$app" || fail "SIGTERM did not end the program cleanly ($?)"
+echo "composited: $(wc -l <"$WORK/frames-composited.txt") grabs, none white; the panel is an ARGB window"
+'
