@@ -20,18 +20,18 @@ struct KnownFolder {
 
 // Home-relative paths in their freedesktop places, following XDG_DATA_HOME and XDG_CACHE_HOME.
 constexpr std::array<KnownFolder, 11> known{{
-    {"trash", "Trash", "Takes space until emptied", "trash", ".local/share/Trash"},
-    {"downloads", "Downloads", "Installers and archives pile up here", "arrow.down.circle", "Downloads"},
-    {"caches", "App caches", "Apps rebuild what they need", "shippingbox", ".cache"},
+    {"trash", "Trash", "Takes space until emptied", "delete", ".local/share/Trash"},
+    {"downloads", "Downloads", "Installers and archives pile up here", "arrow_circle_down", "Downloads"},
+    {"caches", "App caches", "Apps rebuild what they need", "inventory_2", ".cache"},
     {"backups", "iPhone & iPad backups", "Manage in your file manager under your device",
-     "externaldrive.badge.timemachine", DeviceBackups::relativePath},
-    {"devcache", "Developer caches", "Package and model caches in ~/.cache", "shippingbox", ".cache", true},
-    {"npm", "npm cache", "Packages, downloaded again on demand", "shippingbox", ".npm"},
-    {"pnpm", "pnpm store", "Shared package store", "shippingbox", ".local/share/pnpm"},
-    {"gradle", "Gradle caches", "Downloaded again on the next build", "shippingbox", ".gradle/caches"},
-    {"maven", "Maven repository", "Downloaded again on the next build", "shippingbox", ".m2/repository"},
-    {"cargo", "Cargo registry", "Crates, downloaded again on demand", "shippingbox", ".cargo/registry"},
-    {"ollama", "Ollama models", "Local AI models", "brain", ".ollama/models"},
+     "settings_backup_restore", DeviceBackups::relativePath},
+    {"devcache", "Developer caches", "Package and model caches in ~/.cache", "inventory_2", ".cache", true},
+    {"npm", "npm cache", "Packages, downloaded again on demand", "inventory_2", ".npm"},
+    {"pnpm", "pnpm store", "Shared package store", "inventory_2", ".local/share/pnpm"},
+    {"gradle", "Gradle caches", "Downloaded again on the next build", "inventory_2", ".gradle/caches"},
+    {"maven", "Maven repository", "Downloaded again on the next build", "inventory_2", ".m2/repository"},
+    {"cargo", "Cargo registry", "Crates, downloaded again on demand", "inventory_2", ".cargo/registry"},
+    {"ollama", "Ollama models", "Local AI models", "psychology", ".ollama/models"},
 }};
 
 struct Pattern {
@@ -43,7 +43,7 @@ constexpr std::array<Pattern, 2> patterns{{
     {".venv", "venv", "Python environments", "Recreated when you need them"},
 }};
 
-constexpr std::string_view patternSymbol = "folder.badge.gearshape";
+constexpr std::string_view patternSymbol = "snippet_folder";
 
 // Collects pattern folders; does not descend below a match, so nested ones are carried by
 // the outer folder.

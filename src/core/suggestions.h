@@ -25,7 +25,7 @@ struct Suggestion {
     std::string id;
     std::string title;
     std::string advice;
-    std::string symbol;  // icon name, see the icon set of the views
+    std::string symbol;  // a Material Icons name ("inventory_2"), drawn by the views
     std::vector<Location> locations;
 
     // Sum of the locations' sizes (saturating, never overflows).

@@ -52,7 +52,7 @@ TEST(DevToolsCatalogue, EntriesInOrder) {
     EXPECT_EQ(byId("pip").action,
               (CleanupTarget::Action{CleanupTarget::Command{"pip3", {"cache", "purge"}}}));
     EXPECT_EQ(byId("playwright"),
-              (CleanupTarget{"playwright", "Playwright browsers", "Reinstall with npx playwright install", "safari",
+              (CleanupTarget{"playwright", "Playwright browsers", "Reinstall with npx playwright install", "explore",
                              ".cache/ms-playwright", CleanupTarget::DeleteContents{}}));
 }
 

@@ -154,14 +154,14 @@ TEST_F(SuggestionsTest, FindOnLinux) {
     const auto byId = [&](const std::string& id) {
         return *std::find_if(list.begin(), list.end(), [&](const Suggestion& x) { return x.id == id; });
     };
-    EXPECT_EQ(byId("caches"), (Suggestion{"caches", "App caches", "Apps rebuild what they need", "shippingbox",
+    EXPECT_EQ(byId("caches"), (Suggestion{"caches", "App caches", "Apps rebuild what they need", "inventory_2",
                                           {{"/home/me/.cache", 3000 * MB}}}));
     EXPECT_EQ(byId("trash").locations, (std::vector<Location>{{"/home/me/.local/share/Trash", 2000 * MB}}));
     EXPECT_EQ(byId("pnpm").locations, (std::vector<Location>{{"/home/me/.local/share/pnpm", 600 * MB}}));
     EXPECT_EQ(byId("maven").size(), 500 * MB);  // exactly the minimum stays
     // Nested node_modules are carried by the outer folder; two folders below the minimum pass together.
     EXPECT_EQ(byId("node_modules"),
-              (Suggestion{"node_modules", "node_modules", "Reinstalled with npm install", "folder.badge.gearshape",
+              (Suggestion{"node_modules", "node_modules", "Reinstalled with npm install", "snippet_folder",
                           {{"/home/me/projects/a/node_modules", 300 * MB}, {"/home/me/projects/b/node_modules", 250 * MB}}}));
     // A .venv inside ~/.cache counts in both the cache and the environments.
     EXPECT_EQ(byId("venv").locations, (std::vector<Location>{{"/home/me/.cache/.venv", 600 * MB},
@@ -211,19 +211,19 @@ TEST_F(SuggestionsTest, CatalogueRowsInTableOrder) {
         const char* place;
         Suggestion row;  // without locations
     } rows[] = {
-        {".local/share/Trash", {"trash", "Trash", "Takes space until emptied", "trash", {}}},
-        {"Downloads", {"downloads", "Downloads", "Installers and archives pile up here", "arrow.down.circle", {}}},
-        {".xdgcache", {"caches", "App caches", "Apps rebuild what they need", "shippingbox", {}}},
+        {".local/share/Trash", {"trash", "Trash", "Takes space until emptied", "delete", {}}},
+        {"Downloads", {"downloads", "Downloads", "Installers and archives pile up here", "arrow_circle_down", {}}},
+        {".xdgcache", {"caches", "App caches", "Apps rebuild what they need", "inventory_2", {}}},
         {".local/share/MobileSync/Backup",
          {"backups", "iPhone & iPad backups", "Manage in your file manager under your device",
-          "externaldrive.badge.timemachine", {}}},
-        {".cache", {"devcache", "Developer caches", "Package and model caches in ~/.cache", "shippingbox", {}}},
-        {".npm", {"npm", "npm cache", "Packages, downloaded again on demand", "shippingbox", {}}},
-        {".local/share/pnpm", {"pnpm", "pnpm store", "Shared package store", "shippingbox", {}}},
-        {".gradle/caches", {"gradle", "Gradle caches", "Downloaded again on the next build", "shippingbox", {}}},
-        {".m2/repository", {"maven", "Maven repository", "Downloaded again on the next build", "shippingbox", {}}},
-        {".cargo/registry", {"cargo", "Cargo registry", "Crates, downloaded again on demand", "shippingbox", {}}},
-        {".ollama/models", {"ollama", "Ollama models", "Local AI models", "brain", {}}},
+          "settings_backup_restore", {}}},
+        {".cache", {"devcache", "Developer caches", "Package and model caches in ~/.cache", "inventory_2", {}}},
+        {".npm", {"npm", "npm cache", "Packages, downloaded again on demand", "inventory_2", {}}},
+        {".local/share/pnpm", {"pnpm", "pnpm store", "Shared package store", "inventory_2", {}}},
+        {".gradle/caches", {"gradle", "Gradle caches", "Downloaded again on the next build", "inventory_2", {}}},
+        {".m2/repository", {"maven", "Maven repository", "Downloaded again on the next build", "inventory_2", {}}},
+        {".cargo/registry", {"cargo", "Cargo registry", "Crates, downloaded again on demand", "inventory_2", {}}},
+        {".ollama/models", {"ollama", "Ollama models", "Local AI models", "psychology", {}}},
     };
     Node home = dir("/home/me", 0);
     std::vector<Suggestion> expected;

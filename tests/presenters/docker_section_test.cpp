@@ -57,13 +57,13 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("symbol");
-        QTest::addRow("images") << "Images" << "Unused images" << "square.stack.3d.up";
-        QTest::addRow("containers") << "Containers" << "Stopped containers" << "shippingbox";
-        QTest::addRow("local volumes") << "Local Volumes" << "Unused volumes" << "cylinder";
-        QTest::addRow("build cache") << "Build Cache" << "Unused build cache" << "hammer";
-        QTest::addRow("Volumes is any other type") << "Volumes" << "Unused volumes" << "hammer";
-        QTest::addRow("exact text only") << "images" << "Unused images" << "hammer";
-        QTest::addRow("other") << "Build Cache Mounts" << "Unused build cache mounts" << "hammer";
+        QTest::addRow("images") << "Images" << "Unused images" << "layers";
+        QTest::addRow("containers") << "Containers" << "Stopped containers" << "inventory_2";
+        QTest::addRow("local volumes") << "Local Volumes" << "Unused volumes" << "dns";
+        QTest::addRow("build cache") << "Build Cache" << "Unused build cache" << "construction";
+        QTest::addRow("Volumes is any other type") << "Volumes" << "Unused volumes" << "construction";
+        QTest::addRow("exact text only") << "images" << "Unused images" << "construction";
+        QTest::addRow("other") << "Build Cache Mounts" << "Unused build cache mounts" << "construction";
     }
 
     void labels() {

@@ -18,52 +18,52 @@ private slots:
         QTest::addColumn<bool>("isDirectory");
         QTest::addColumn<QString>("symbol");
         // Folders
-        QTest::addRow("photos library") << "Photos Library.photoslibrary" << true << "photo.on.rectangle.angled";
-        QTest::addRow("app bundle, upper case") << "Mail.APP" << true << "app.dashed";
-        QTest::addRow("music library") << "Music.musiclibrary" << true << "music.note.house";
-        QTest::addRow("tv library") << "TV.tvlibrary" << true << "music.note.house";
-        QTest::addRow("volume trash") << ".Trash" << true << "trash";
-        QTest::addRow("freedesktop trash") << "Trash" << true << "trash";
-        QTest::addRow("per-user volume trash") << ".Trash-1000" << true << "trash";
+        QTest::addRow("photos library") << "Photos Library.photoslibrary" << true << "photo_library";
+        QTest::addRow("app bundle, upper case") << "Mail.APP" << true << "apps";
+        QTest::addRow("music library") << "Music.musiclibrary" << true << "library_music";
+        QTest::addRow("tv library") << "TV.tvlibrary" << true << "library_music";
+        QTest::addRow("volume trash") << ".Trash" << true << "delete";
+        QTest::addRow("freedesktop trash") << "Trash" << true << "delete";
+        QTest::addRow("per-user volume trash") << ".Trash-1000" << true << "delete";
         QTest::addRow("lower-case .trash") << ".trash" << true << "folder";
         QTest::addRow("trash with letters") << ".Trash-x" << true << "folder";
         QTest::addRow("folder named like a movie") << "Movies.mov" << true << "folder";
         QTest::addRow("folder named like JSON") << "data.json" << true << "folder";
         QTest::addRow("plain folder") << "Documents" << true << "folder";
         // Name rules before types
-        QTest::addRow(".img anywhere") << "backup.img.zip" << false << "externaldrive";
-        QTest::addRow("docker raw, any case") << "Docker.RAW" << false << "externaldrive";
-        QTest::addRow("docker raw backup") << "docker.raw.bak" << false << "doc";
-        QTest::addRow("no extension") << "README" << false << "doc";
-        QTest::addRow("dot file") << ".zshrc" << false << "doc";
-        QTest::addRow("trailing dot") << "notes." << false << "doc";
-        QTest::addRow("unknown extension") << "thing.xyzzy" << false << "doc";
+        QTest::addRow(".img anywhere") << "backup.img.zip" << false << "storage";
+        QTest::addRow("docker raw, any case") << "Docker.RAW" << false << "storage";
+        QTest::addRow("docker raw backup") << "docker.raw.bak" << false << "insert_drive_file";
+        QTest::addRow("no extension") << "README" << false << "insert_drive_file";
+        QTest::addRow("dot file") << ".zshrc" << false << "insert_drive_file";
+        QTest::addRow("trailing dot") << "notes." << false << "insert_drive_file";
+        QTest::addRow("unknown extension") << "thing.xyzzy" << false << "insert_drive_file";
         // Types
-        QTest::addRow("movie") << "clip.mov" << false << "film";
-        QTest::addRow("movie, upper case") << "CLIP.MP4" << false << "film";
-        QTest::addRow("file named like a movie") << "Movies.mov" << false << "film";
-        QTest::addRow("image") << "photo.JPG" << false << "photo";
-        QTest::addRow("vector image") << "logo.svg" << false << "photo";
-        QTest::addRow("audio") << "song.mp3" << false << "waveform";
-        QTest::addRow("ogg audio") << "track.ogg" << false << "waveform";
-        QTest::addRow("apple disk image") << "Installer.dmg" << false << "externaldrive";
-        QTest::addRow("cd image") << "disk.iso" << false << "externaldrive";
-        QTest::addRow("qemu disk") << "vm.qcow2" << false << "externaldrive";
-        QTest::addRow("zip") << "archive.zip" << false << "doc.zipper";
-        QTest::addRow("compressed tar") << "src.tar.gz" << false << "doc.zipper";
-        QTest::addRow("zstd tar") << "pkg.tar.zst" << false << "doc.zipper";
-        QTest::addRow("debian package") << "a.deb" << false << "doc.zipper";
-        QTest::addRow("rpm package") << "a.rpm" << false << "doc.zipper";
-        QTest::addRow("appimage") << "setup.AppImage" << false << "app.dashed";
+        QTest::addRow("movie") << "clip.mov" << false << "movie";
+        QTest::addRow("movie, upper case") << "CLIP.MP4" << false << "movie";
+        QTest::addRow("file named like a movie") << "Movies.mov" << false << "movie";
+        QTest::addRow("image") << "photo.JPG" << false << "image";
+        QTest::addRow("vector image") << "logo.svg" << false << "image";
+        QTest::addRow("audio") << "song.mp3" << false << "graphic_eq";
+        QTest::addRow("ogg audio") << "track.ogg" << false << "graphic_eq";
+        QTest::addRow("apple disk image") << "Installer.dmg" << false << "storage";
+        QTest::addRow("cd image") << "disk.iso" << false << "storage";
+        QTest::addRow("qemu disk") << "vm.qcow2" << false << "storage";
+        QTest::addRow("zip") << "archive.zip" << false << "folder_zip";
+        QTest::addRow("compressed tar") << "src.tar.gz" << false << "folder_zip";
+        QTest::addRow("zstd tar") << "pkg.tar.zst" << false << "folder_zip";
+        QTest::addRow("debian package") << "a.deb" << false << "folder_zip";
+        QTest::addRow("rpm package") << "a.rpm" << false << "folder_zip";
+        QTest::addRow("appimage") << "setup.AppImage" << false << "apps";
         // Traps of the freedesktop tree: executable or zip ancestors do not count.
-        QTest::addRow("json") << "data.json" << false << "doc";
-        QTest::addRow("javascript") << "app.js" << false << "doc";
-        QTest::addRow("shell script") << "install.sh" << false << "doc";
-        QTest::addRow("python") << "main.py" << false << "doc";
-        QTest::addRow("office document") << "report.docx" << false << "doc";
-        QTest::addRow("open document") << "letter.odt" << false << "doc";
-        QTest::addRow("epub") << "book.epub" << false << "doc";
-        QTest::addRow("pdf") << "paper.pdf" << false << "doc";
+        QTest::addRow("json") << "data.json" << false << "insert_drive_file";
+        QTest::addRow("javascript") << "app.js" << false << "insert_drive_file";
+        QTest::addRow("shell script") << "install.sh" << false << "insert_drive_file";
+        QTest::addRow("python") << "main.py" << false << "insert_drive_file";
+        QTest::addRow("office document") << "report.docx" << false << "insert_drive_file";
+        QTest::addRow("open document") << "letter.odt" << false << "insert_drive_file";
+        QTest::addRow("epub") << "book.epub" << false << "insert_drive_file";
+        QTest::addRow("pdf") << "paper.pdf" << false << "insert_drive_file";
     }
 
     void symbol() {
@@ -88,8 +88,8 @@ private slots:
         const QString movie = ItemIcons::symbol(QStringLiteral("Movies.mov"), false);
         const QString image = ItemIcons::symbol(QStringLiteral("data.png"), false);
         QDir::setCurrent(previous);
-        QCOMPARE(movie, QStringLiteral("film"));
-        QCOMPARE(image, QStringLiteral("photo"));
+        QCOMPARE(movie, QStringLiteral("movie"));
+        QCOMPARE(image, QStringLiteral("image"));
     }
 };
 

@@ -77,14 +77,14 @@ private slots:
         const QString del = QStringLiteral("Delete permanently…");
         const QString delMenu = QStringLiteral("Delete Permanently…");
         const QString move = QStringLiteral("Move to Trash…");
-        QTest::addRow("below the Trash") << trash + "/files/old.iso" << trash << del << delMenu << "trash.slash";
-        QTest::addRow("directly below") << trash + "/files" << trash << del << delMenu << "trash.slash";
-        QTest::addRow("the Trash itself") << trash << trash << move << move << "trash";
-        QTest::addRow("the Trash with a slash") << trash + "/" << trash << move << move << "trash";
+        QTest::addRow("below the Trash") << trash + "/files/old.iso" << trash << del << delMenu << "delete_forever";
+        QTest::addRow("directly below") << trash + "/files" << trash << del << delMenu << "delete_forever";
+        QTest::addRow("the Trash itself") << trash << trash << move << move << "delete";
+        QTest::addRow("the Trash with a slash") << trash + "/" << trash << move << move << "delete";
         QTest::addRow("a sibling named alike") << QStringLiteral("/home/a/.local/share/Trashy/x") << trash << move
-                                               << move << "trash";
-        QTest::addRow("elsewhere") << QStringLiteral("/home/a/Downloads/x.iso") << trash << move << move << "trash";
-        QTest::addRow("no Trash folder") << QStringLiteral("/x") << QString() << move << move << "trash";
+                                               << move << "delete";
+        QTest::addRow("elsewhere") << QStringLiteral("/home/a/Downloads/x.iso") << trash << move << move << "delete";
+        QTest::addRow("no Trash folder") << QStringLiteral("/x") << QString() << move << move << "delete";
     }
 
     void trashRule() {

@@ -83,7 +83,7 @@ private slots:
             << CleanupTexts::deleteBackup("a*b_c<i>", 1, std::nullopt, english).note
             << "You won't be able to restore a*b_c<i> from it anymore. Other backups stay.";
         QTest::addRow("folder a*b_c<i> & [x](y)")
-            << CleanupTexts::cleanupNote(CleanupTarget{"t", "T", "Gone.", "doc", "x", CleanupTarget::DeleteContents{}},
+            << CleanupTexts::cleanupNote(CleanupTarget{"t", "T", "Gone.", "insert_drive_file", "x", CleanupTarget::DeleteContents{}},
                                          "~/a*b_c<i> & [x](y)")
             << "Permanently deletes everything inside ~/a*b_c<i> & [x](y). Gone.";
         QTest::addRow("ollama model with a backtick")

@@ -10,7 +10,7 @@ namespace {
 const std::string home = "/home/u";
 
 Suggestion suggestion(std::string id, int locations, int64_t each = 600'000'000) {
-    Suggestion s{id, "node_modules", "Reinstall with npm install.", "shippingbox", {}};
+    Suggestion s{id, "node_modules", "Reinstall with npm install.", "inventory_2", {}};
     for (int i = 0; i < locations; ++i)
         s.locations.push_back({"/home/u/p" + std::to_string(i) + "/node_modules", each});
     return s;
@@ -23,7 +23,7 @@ class SuggestionRowsTest : public QObject {
 
 private slots:
     void singleLocation() {
-        Suggestion downloads{"downloads", "Downloads", "Old installers and archives.", "arrow.down.circle",
+        Suggestion downloads{"downloads", "Downloads", "Old installers and archives.", "arrow_circle_down",
                              {{"/home/u/Downloads", 7'000'000'000}}};
         const std::vector<Row> got = rows(downloads, false, {}, home);
         QCOMPARE(got.size(), size_t(1));
@@ -33,7 +33,7 @@ private slots:
         QCOMPARE(row.title, QStringLiteral("Downloads"));
         QCOMPARE(row.subtitle, QStringLiteral("Old installers and archives."));
         QCOMPARE(row.size, int64_t(7'000'000'000));
-        QCOMPARE(row.symbol, QStringLiteral("arrow.down.circle"));
+        QCOMPARE(row.symbol, QStringLiteral("arrow_circle_down"));
         QVERIFY(row.hasChevronColumn && row.showsChevron);
         QVERIFY(!row.canTrash);
         QVERIFY(row.buttonTitle.isEmpty());
@@ -53,7 +53,7 @@ private slots:
         QFETCH(QString, running);
         std::set<std::string> ids;
         if (!running.isEmpty()) ids.insert(running.toStdString());
-        Suggestion trash{"trash", "Trash", "Deleted files still take space.", "trash",
+        Suggestion trash{"trash", "Trash", "Deleted files still take space.", "delete",
                          {{"/home/u/.local/share/Trash", 900'000'000}}};
         const Row row = rows(trash, false, ids, home).front();
         QCOMPARE(row.buttonTitle, QStringLiteral("Empty"));

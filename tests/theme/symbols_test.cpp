@@ -30,7 +30,7 @@ private slots:
     }
 
     // A wrong code point can still land on some glyph; the package's own list of code points
-    // tells that the intended icon is drawn.
+    // tells that the named icon is drawn.
     void codePointsMatchTheFontsOwnList() {
         QFile list(QStringLiteral("/usr/share/fonts-material-design-icons-iconfont/scss/_variables.scss"));
         QVERIFY(list.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -42,9 +42,8 @@ private slots:
         }
         QVERIFY(byIcon.size() > 1000);
         for (const QString& name : Symbols::names()) {
-            const QString icon = Symbols::iconName(name);
-            QVERIFY2(byIcon.contains(icon), qPrintable(name + " -> " + icon));
-            QCOMPARE(Symbols::codepoint(name), char32_t(byIcon.value(icon)));
+            QVERIFY2(byIcon.contains(name), qPrintable(name));
+            QCOMPARE(Symbols::codepoint(name), char32_t(byIcon.value(name)));
         }
     }
 
@@ -54,8 +53,9 @@ private slots:
     }
 
     void unknownNamesDrawNothing() {
-        QCOMPARE(Symbols::codepoint(u"no.such.symbol"), char32_t(0));
-        QVERIFY(Symbols::glyph(u"no.such.symbol").isEmpty());
+        QCOMPARE(Symbols::codepoint(u"no_such_symbol"), char32_t(0));
+        QVERIFY(Symbols::glyph(u"no_such_symbol").isEmpty());
+        QVERIFY(Symbols::glyph(u"gearshape").isEmpty());  // no other naming is translated
         QVERIFY(Symbols::glyph(u"").isEmpty());
         QVERIFY(Symbols::glyph(u"Folder").isEmpty());  // names are case-sensitive
         QCOMPARE(Symbols::glyph(u"folder"), QString(QChar(0xe2c7)));

@@ -38,10 +38,10 @@ QString label(const QString& type) {
 }
 
 QString symbol(const QString& type) {
-    if (type == u"Images") return QStringLiteral("square.stack.3d.up");
-    if (type == u"Containers") return QStringLiteral("shippingbox");
-    if (type == u"Local Volumes") return QStringLiteral("cylinder");
-    return QStringLiteral("hammer");
+    if (type == u"Images") return QStringLiteral("layers");
+    if (type == u"Containers") return QStringLiteral("inventory_2");
+    if (type == u"Local Volumes") return QStringLiteral("dns");
+    return QStringLiteral("construction");
 }
 
 QString subtitle(int64_t size, int64_t active, int64_t count) {

@@ -72,32 +72,32 @@ const QSet<QString>& applications() {
 QString symbol(const QString& name, bool isDirectory) {
     const QString ext = extension(name).toLower();
     if (isDirectory) {
-        if (ext == QLatin1String("app")) return QStringLiteral("app.dashed");
-        if (ext == QLatin1String("photoslibrary")) return QStringLiteral("photo.on.rectangle.angled");
+        if (ext == QLatin1String("app")) return QStringLiteral("apps");
+        if (ext == QLatin1String("photoslibrary")) return QStringLiteral("photo_library");
         if (ext == QLatin1String("musiclibrary") || ext == QLatin1String("tvlibrary"))
-            return QStringLiteral("music.note.house");
-        if (isTrashFolder(name)) return QStringLiteral("trash");
+            return QStringLiteral("library_music");
+        if (isTrashFolder(name)) return QStringLiteral("delete");
         return QStringLiteral("folder");
     }
 
     const QString lower = name.toLower();
     if (lower.contains(QLatin1String(".img")) || lower == QLatin1String("docker.raw"))
-        return QStringLiteral("externaldrive");
-    if (ext.isEmpty()) return QStringLiteral("doc");
+        return QStringLiteral("storage");
+    if (ext.isEmpty()) return QStringLiteral("insert_drive_file");
 
     // Globs only: MatchExtension never opens or stats the file. A name holding a slash would
     // read as a path; only its last part is a name.
     const QString leaf = lower.mid(lower.lastIndexOf(QLatin1Char('/')) + 1);
     static const QMimeDatabase database;
     const QMimeType type = database.mimeTypeForFile(leaf, QMimeDatabase::MatchExtension);
-    if (!type.isValid() || type.isDefault()) return QStringLiteral("doc");
-    if (isMedia(type, QLatin1String("video/"))) return QStringLiteral("film");
-    if (isMedia(type, QLatin1String("image/"))) return QStringLiteral("photo");
-    if (isMedia(type, QLatin1String("audio/"))) return QStringLiteral("waveform");
-    if (hasName(type, diskImages())) return QStringLiteral("externaldrive");
-    if (hasName(type, archives())) return QStringLiteral("doc.zipper");
-    if (hasName(type, applications())) return QStringLiteral("app.dashed");
-    return QStringLiteral("doc");
+    if (!type.isValid() || type.isDefault()) return QStringLiteral("insert_drive_file");
+    if (isMedia(type, QLatin1String("video/"))) return QStringLiteral("movie");
+    if (isMedia(type, QLatin1String("image/"))) return QStringLiteral("image");
+    if (isMedia(type, QLatin1String("audio/"))) return QStringLiteral("graphic_eq");
+    if (hasName(type, diskImages())) return QStringLiteral("storage");
+    if (hasName(type, archives())) return QStringLiteral("folder_zip");
+    if (hasName(type, applications())) return QStringLiteral("apps");
+    return QStringLiteral("insert_drive_file");
 }
 
 }  // namespace marrowfen::ItemIcons

@@ -22,7 +22,7 @@ Look look(bool pointerInside, bool forcedHover, bool busy, std::optional<bool> c
 
 bool showsCustomButton(const QString& title, bool hasAction) { return !title.isEmpty() && hasAction; }
 
-QString trashSymbol(bool inside) { return inside ? QStringLiteral("trash.slash") : QStringLiteral("trash"); }
+QString trashSymbol(bool inside) { return inside ? QStringLiteral("delete_forever") : QStringLiteral("delete"); }
 
 QString trashHelp(bool inside) { return inside ? tr("Delete permanently…") : tr("Move to Trash…"); }
 

@@ -42,7 +42,7 @@ ColumnLayout {
             spacing: 6
             opacity: toggle.down ? 0.55 : toggle.enabled ? 1 : 0.45
             Text {
-                text: KitSymbols.glyph("chevron.right")
+                text: KitSymbols.glyph("chevron_right")
                 textFormat: Text.PlainText
                 font: KitSymbols.font(10, Font.DemiBold)
                 color: Theme.secondary

@@ -7,7 +7,7 @@
 
 namespace quenby {
 
-// The symbol table for QML: `KitSymbols.glyph("xmark")` in `KitSymbols.font(13, Font.Medium)`
+// The symbol table for QML: `KitSymbols.glyph("close")` in `KitSymbols.font(13, Font.Medium)`
 // or `font.family: KitSymbols.family`.
 class KitSymbols : public QObject {
     Q_OBJECT

@@ -6,9 +6,9 @@
 
 namespace quenby::Symbols {
 
-// Every symbol a view draws goes by one name ("gearshape", "folder", "chevron.right"; the
-// names the model's catalogues carry in `symbol` too) and is drawn as one glyph of the
-// Material Icons font (Debian's fonts-material-design-icons-iconfont) in a token colour.
+// Every symbol a view draws goes by its Material Icons name ("settings", "folder",
+// "chevron_right"; the names the model's catalogues carry in `symbol` too) and is drawn as that
+// glyph of the font (Debian's fonts-material-design-icons-iconfont) in a token colour.
 // QML's `Symbol` view shows glyph(name) as plain text in fontFamily().
 
 // The glyph's code point in the symbol font; 0 for a name the table does not hold.
@@ -18,8 +18,6 @@ char32_t codepoint(QStringView name);
 // shows nothing rather than a wrong picture.
 QString glyph(QStringView name);
 
-// The Material icon the name is drawn with ("settings" for "gearshape"); empty when unknown.
-QString iconName(QStringView name);
 
 // Every name in the table, sorted.
 QStringList names();

@@ -81,7 +81,7 @@ Item {
                 Layout.alignment: Qt.AlignTop
                 Layout.topMargin: (titleMetrics.height - size) / 2
                 Layout.rightMargin: -6
-                symbol: "xmark"
+                symbol: "close"
                 help: "Close"
                 size: 22
                 onClicked: card.closeClicked()

@@ -8,8 +8,8 @@ Item {
     width: 200
     height: 100
 
-    IconButton { id: plain; size: 26; symbolSize: 12; x: 10; y: 10; symbol: "chevron.right"; help: "Forward" }
-    IconButton { id: flipped; size: 26; symbolSize: 12; x: 60; y: 10; symbol: "chevron.right"; help: "Back"; flipped: true }
+    IconButton { id: plain; size: 26; symbolSize: 12; x: 10; y: 10; symbol: "chevron_right"; help: "Forward" }
+    IconButton { id: flipped; size: 26; symbolSize: 12; x: 60; y: 10; symbol: "chevron_right"; help: "Back"; flipped: true }
 
     SignalSpy { id: clicks; target: plain; signalName: "clicked" }
 
@@ -22,7 +22,7 @@ Item {
         function test_isA26PointSquareWithTheSymbolGlyph() {
             compare(plain.width, 26)
             compare(plain.height, 26)
-            compare(plain.contentItem.text, KitSymbols.glyph("chevron.right"))
+            compare(plain.contentItem.text, KitSymbols.glyph("chevron_right"))
             verify(plain.contentItem.text.length > 0)
             compare(plain.contentItem.font.family, KitSymbols.family)
             compare(plain.contentItem.font.pointSize, 9)

@@ -286,7 +286,7 @@ Item {
             compare(entry(busy, "trash").text, "Delete Permanently…")
             closeMenu(busy)
             compare(child(busy, "trashButton").help, "Delete permanently…")
-            compare(child(busy, "trashButton").symbol, "trash.slash")
+            compare(child(busy, "trashButton").symbol, "delete_forever")
         }
 
         // The Trash's own folder is never offered for removal, in the strip or the menu.

@@ -34,7 +34,7 @@ Item {
     }
     Text { id: bareLabel; text: "More"; font: Theme.font(13); visible: false }
 
-    IconButton { id: icon; x: 200; y: 330; symbol: "xmark"; help: "Close"; tint: Theme.critical }
+    IconButton { id: icon; x: 200; y: 330; symbol: "close"; help: "Close"; tint: Theme.critical }
 
     RowDisclosure {
         id: disclosure

@@ -64,7 +64,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.margins: 10
                     spacing: 8
-                    Symbol { name: "doc"; size: 13; color: Theme.secondary }
+                    Symbol { name: "insert_drive_file"; size: 13; color: Theme.secondary }
                     Text {
                         Layout.fillWidth: true
                         text: name

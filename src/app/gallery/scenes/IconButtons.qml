@@ -15,12 +15,12 @@ Item {
             size: 26
             symbolSize: 12
             objectName: variant === "hovered" ? "hoverTarget" : ""
-            symbol: "gearshape"
+            symbol: "settings"
             help: "Settings"
         }
-        IconButton { size: 26; symbolSize: 12; symbol: "chevron.right"; help: "Forward" }
-        IconButton { size: 26; symbolSize: 12; symbol: "chevron.right"; help: "Back"; flipped: true }
-        IconButton { size: 26; symbolSize: 12; symbol: "arrow.clockwise"; help: "Rescan" }
-        IconButton { size: 26; symbolSize: 12; symbol: "xmark"; help: "Close" }
+        IconButton { size: 26; symbolSize: 12; symbol: "chevron_right"; help: "Forward" }
+        IconButton { size: 26; symbolSize: 12; symbol: "chevron_right"; help: "Back"; flipped: true }
+        IconButton { size: 26; symbolSize: 12; symbol: "refresh"; help: "Rescan" }
+        IconButton { size: 26; symbolSize: 12; symbol: "close"; help: "Close" }
     }
 }

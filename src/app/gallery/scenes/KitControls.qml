@@ -33,9 +33,9 @@ Item {
         AccentButton { text: "Upgrade across the width"; fullWidth: true; down: scene.pressed; enabled: !scene.disabled }
         RowLayout {
             spacing: 8
-            IconButton { symbol: "xmark"; help: "Close"; enabled: !scene.disabled }
-            IconButton { objectName: "hoverTarget"; symbol: "gearshape"; help: "Settings"; enabled: !scene.disabled }
-            IconButton { symbol: "trash"; help: "Delete"; tint: Theme.critical; enabled: !scene.disabled }
+            IconButton { symbol: "close"; help: "Close"; enabled: !scene.disabled }
+            IconButton { objectName: "hoverTarget"; symbol: "settings"; help: "Settings"; enabled: !scene.disabled }
+            IconButton { symbol: "delete"; help: "Delete"; tint: Theme.critical; enabled: !scene.disabled }
             VerticalDivider { Layout.preferredHeight: 22 }
             SectionLabel { title: "Section label" }
         }
@@ -69,7 +69,7 @@ Item {
                             cornerRadius: 12
                             trailingInset: 12
                             IconButton { symbol: "folder"; help: "Show in File Manager" }
-                            IconButton { symbol: "trash"; help: "Move to Trash" }
+                            IconButton { symbol: "delete"; help: "Move to Trash" }
                         }
                     }
                 }

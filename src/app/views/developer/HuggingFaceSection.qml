@@ -46,7 +46,7 @@ ColumnLayout {
                     model: section.model
                     path: entry.path
                     isDirectory: true
-                    symbol: "cube.transparent"
+                    symbol: "view_in_ar"
                     title: entry.form.title
                     subtitle: entry.form.subtitle
                     size: entry.size

@@ -45,7 +45,7 @@ ColumnLayout {
                     model: section.model
                     path: DeveloperRules.ollamaFolder
                     isDirectory: true
-                    symbol: "brain"
+                    symbol: "psychology"
                     title: entry.form.title
                     subtitle: entry.form.subtitle
                     size: entry.size

@@ -73,7 +73,7 @@ ColumnLayout {
                     model: section.model
                     path: entry.path
                     isDirectory: true
-                    symbol: "arrow.triangle.branch"
+                    symbol: "call_split"
                     title: entry.name
                     subtitle: entry.subtitle
                     size: entry.size

@@ -10,7 +10,7 @@ AttentionCard {
     readonly property var texts: OverviewRules.backupCard(model.lists.oldBackup, model.lists, model.cleanups.runningCleanups)
 
     objectName: "backupCard"
-    symbol: "iphone"
+    symbol: "phone_iphone"
     headline: texts.headline ?? ""
     detail: texts.detail ?? ""
     isBusy: texts.isBusy ?? false

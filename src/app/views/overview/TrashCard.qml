@@ -10,7 +10,7 @@ AttentionCard {
     readonly property var texts: OverviewRules.trashCard(model.lists.trash, model.cleanups.runningCleanups)
 
     objectName: "trashCard"
-    symbol: "trash"
+    symbol: "delete"
     headline: texts.headline ?? ""
     detail: texts.detail ?? ""
     isBusy: texts.isBusy ?? false

@@ -96,7 +96,7 @@ ColumnLayout {
                     color: Theme.secondary
                 }
                 Symbol {
-                    name: "chevron.down"
+                    name: "expand_more"
                     size: 8
                     font.weight: Font.Bold
                     color: Theme.secondary

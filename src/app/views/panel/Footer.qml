@@ -85,7 +85,7 @@ RowLayout {
             spacing: 5
             Symbol {
                 anchors.verticalCenter: parent.verticalCenter
-                name: "arrow.clockwise"
+                name: "refresh"
                 size: 11
                 color: Theme.ink
             }

@@ -49,7 +49,7 @@ Rectangle {
             size: 26
             symbolSize: 12
             objectName: "dismiss"
-            symbol: "xmark"
+            symbol: "close"
             help: qsTr("Dismiss")
             onClicked: banner.model.cleanups.dismissMessage()
         }

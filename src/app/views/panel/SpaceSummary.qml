@@ -95,7 +95,7 @@ ColumnLayout {
 
             Symbol {
                 Layout.alignment: Qt.AlignTop
-                name: "exclamationmark.triangle.fill"
+                name: "warning"
                 size: 12
                 color: summary.levelColor
             }

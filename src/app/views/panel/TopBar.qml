@@ -18,7 +18,7 @@ RowLayout {
         size: 26
         symbolSize: 12
         objectName: "settingsButton"
-        symbol: "gearshape"
+        symbol: "settings"
         help: qsTr("Settings")
         Layout.rightMargin: -4
         onClicked: bar.model.navigation.slideSettings(true)

@@ -54,11 +54,11 @@ Item {
 
             Repeater {
                 model: [
-                    { symbol: "bell", title: "A heads-up before you run out",
+                    { symbol: "notifications", title: "A heads-up before you run out",
                       detail: "You choose the level. 20 GB free by default." },
-                    { symbol: "leaf", title: "Scans you'll never notice",
+                    { symbol: "eco", title: "Scans you'll never notice",
                       detail: "Low priority, every few hours." },
-                    { symbol: "sparkle.magnifyingglass", title: "Answers ready instantly",
+                    { symbol: "manage_search", title: "Answers ready instantly",
                       detail: "What grew, what's big, and what's safe to clean." },
                 ]
                 delegate: RowLayout {

@@ -192,7 +192,7 @@ Item {
             objectName: "chevron"
             Layout.preferredWidth: 8
             visible: row.look.chevronColumn
-            name: "chevron.right"
+            name: "chevron_right"
             size: 10
             font.weight: Font.DemiBold
             color: Theme.tertiary
@@ -254,7 +254,7 @@ Item {
                 symbolSize: 12
                 objectName: "revealButton"
                 visible: !row.look.spinner
-                symbol: "magnifyingglass"
+                symbol: "search"
                 help: ItemRowRules.revealTitle
                 flipped: true
                 onClicked: row.reveal()

@@ -56,7 +56,7 @@ ComboBox {
     indicator: Symbol {
         x: picker.width - width - 9
         anchors.verticalCenter: picker.verticalCenter
-        name: "chevron.down"
+        name: "expand_more"
         size: 13
         color: Theme.secondary
     }

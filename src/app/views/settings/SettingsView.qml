@@ -52,7 +52,7 @@ Item {
                 size: 26
                 symbolSize: 12
                 objectName: "backButton"
-                symbol: "chevron.left"
+                symbol: "chevron_left"
                 help: qsTr("Back")
                 Layout.leftMargin: -6
                 onClicked: settings.model.navigation.slideSettings(false)

@@ -58,7 +58,7 @@ Item {
                     objectName: "backButton"
                     visible: !browser.atRoot
                     Layout.leftMargin: -6
-                    symbol: "chevron.left"
+                    symbol: "chevron_left"
                     help: qsTr("Back")
                     onClicked: tab.back()
                 }
@@ -98,7 +98,7 @@ Item {
                     size: 26
                     symbolSize: 12
                     objectName: "revealButton"
-                    symbol: "magnifyingglass"
+                    symbol: "search"
                     help: ItemRowRules.revealTitle
                     flipped: true
                     onClicked: Desktop.reveal(browser.path)
