@@ -12,7 +12,7 @@
 
 namespace marrowfen {
 
-// The change history Linux does not keep: while the program runs, an inotify watcher on the
+// The change history, kept while the program runs: an inotify watcher on the
 // scan root records which folders changed, so that a rescan can replay them.
 //
 // - Watches go on every folder of the root (same file system, links not followed; the mounts on
