@@ -30,38 +30,35 @@ QString kindName(SuggestionRows::Kind kind) {
     return QStringLiteral("single");
 }
 
-QVariantMap cardMap(const OverviewCards::Card& card) {
-    return {{QStringLiteral("headline"), card.headline},
-            {QStringLiteral("detail"), card.detail},
-            {QStringLiteral("isBusy"), card.isBusy},
-            {QStringLiteral("busyText"), card.busyText}};
+AttentionCardForm cardForm(const OverviewCards::Card& card) {
+    AttentionCardForm out;
+    out.headline = card.headline;
+    out.detail = card.detail;
+    out.isBusy = card.isBusy;
+    out.busyText = card.busyText;
+    return out;
 }
 
 }  // namespace
 
-QVariantMap OverviewRules::whatGrew(bool hasBaseline, bool baselineUnavailable, int growthCount, bool hasBaselineFree,
-                                    bool hasSnapshot) const {
+WhatGrewForm OverviewRules::whatGrew(bool hasBaseline, bool baselineUnavailable, int growthCount,
+                                     bool hasBaselineFree, bool hasSnapshot, int historyCount, bool showAll,
+                                     qint64 baselineFree, qint64 free) const {
     const WhatGrew::Body body = WhatGrew::body(hasBaseline, baselineUnavailable, growthCount);
-    return {{QStringLiteral("showsFreeChange"), WhatGrew::showsFreeChange(hasBaseline, hasBaselineFree, hasSnapshot)},
-            {QStringLiteral("showsRows"), body == WhatGrew::Body::rows},
-            {QStringLiteral("placeholder"), WhatGrew::placeholder(body)}};
-}
-
-QString OverviewRules::freeChange(qint64 before, qint64 after) const { return WhatGrew::freeChange(before, after); }
-
-bool OverviewRules::showsPicker(int historyCount, bool hasBaseline) const {
-    return WhatGrew::showsPicker(historyCount, hasBaseline);
+    WhatGrewForm out;
+    out.showsPicker = WhatGrew::showsPicker(historyCount, hasBaseline);
+    out.showsFreeChange = WhatGrew::showsFreeChange(hasBaseline, hasBaselineFree, hasSnapshot);
+    if (out.showsFreeChange) out.freeChange = WhatGrew::freeChange(baselineFree, free);
+    out.showsRows = body == WhatGrew::Body::rows;
+    out.placeholder = WhatGrew::placeholder(body);
+    out.showsExpandButton = out.showsRows && WhatGrew::showsExpandButton(growthCount);
+    out.expandTitle = WhatGrew::expandTitle(growthCount, showAll);
+    return out;
 }
 
 QString OverviewRules::pickerTitle(const QDateTime& entry, const QDateTime& latest) const {
     return WhatGrew::pickerTitle(entry, latest);
 }
-
-int OverviewRules::visibleRows(int count, bool showAll) const { return WhatGrew::visibleRows(count, showAll); }
-
-bool OverviewRules::showsExpandButton(int count) const { return WhatGrew::showsExpandButton(count); }
-
-QString OverviewRules::expandTitle(int count, bool showAll) const { return WhatGrew::expandTitle(count, showAll); }
 
 QVariantList OverviewRules::growthRows(GrowthList* growth, bool showAll) const {
     QVariantList out;
@@ -71,19 +68,17 @@ QVariantList OverviewRules::growthRows(GrowthList* growth, bool showAll) const {
     for (int i = 0; i < shown; ++i) {
         const Growth& g = items[size_t(i)];
         const WhatGrew::GrowthRow row = WhatGrew::growthRow(g, home());
-        out.append(QVariantMap{{QStringLiteral("path"), QString::fromStdString(g.path)},
-                               {QStringLiteral("size"), qint64(g.size)},
-                               {QStringLiteral("isDirectory"), g.isDirectory},
-                               {QStringLiteral("title"), row.title},
-                               {QStringLiteral("subtitle"), row.subtitle},
-                               {QStringLiteral("sizeText"), row.sizeText},
-                               {QStringLiteral("folderToOpen"), row.folderToOpen}});
+        GrowthRowForm form;
+        form.path = QString::fromStdString(g.path);
+        form.size = g.size;
+        form.isDirectory = g.isDirectory;
+        form.title = row.title;
+        form.subtitle = row.subtitle;
+        form.sizeText = row.sizeText;
+        form.folderToOpen = row.folderToOpen;
+        out.append(QVariant::fromValue(form));
     }
     return out;
-}
-
-QString OverviewRules::folderToOpen(const QString& path, bool isDirectory) const {
-    return WhatGrew::folderToOpen(path.toStdString(), isDirectory);
 }
 
 QVariantList OverviewRules::suggestionRows(SuggestionList* list, int row, const QStringList& expandedIds,
@@ -93,37 +88,39 @@ QVariantList OverviewRules::suggestionRows(SuggestionList* list, int row, const 
     if (!suggestion) return out;
     const bool expanded = expandedIds.contains(QString::fromStdString(suggestion->id));
     for (const SuggestionRows::Row& r : SuggestionRows::rows(*suggestion, expanded, idSet(running), home())) {
-        out.append(QVariantMap{{QStringLiteral("kind"), kindName(r.kind)},
-                               {QStringLiteral("path"), r.path},
-                               {QStringLiteral("title"), r.title},
-                               {QStringLiteral("subtitle"), r.subtitle},
-                               {QStringLiteral("size"), qint64(r.size)},
-                               {QStringLiteral("symbol"), r.symbol},
-                               {QStringLiteral("hasChevronColumn"), r.hasChevronColumn},
-                               {QStringLiteral("showsChevron"), r.showsChevron},
-                               {QStringLiteral("canTrash"), r.canTrash},
-                               {QStringLiteral("buttonTitle"), r.buttonTitle},
-                               {QStringLiteral("isBusy"), r.isBusy}});
+        SuggestionRowForm form;
+        form.kind = kindName(r.kind);
+        form.path = r.path;
+        form.title = r.title;
+        form.subtitle = r.subtitle;
+        form.size = r.size;
+        form.symbol = r.symbol;
+        form.hasChevronColumn = r.hasChevronColumn;
+        form.showsChevron = r.showsChevron;
+        form.canTrash = r.canTrash;
+        form.buttonTitle = r.buttonTitle;
+        form.isBusy = r.isBusy;
+        out.append(QVariant::fromValue(form));
     }
     return out;
 }
 
-QVariantMap OverviewRules::trashCard(const TrashValue& trash, const QStringList& running) const {
+AttentionCardForm OverviewRules::trashCard(const TrashValue& trash, const QStringList& running) const {
     Suggestions::TrashInfo info{trash.path.toStdString(), trash.size, {}};
     for (const QVariant& item : trash.hiddenItems) {
         const QVariantMap map = item.toMap();
         info.hiddenItems.push_back({map.value(QStringLiteral("path")).toString().toStdString(),
                                     map.value(QStringLiteral("size")).toLongLong()});
     }
-    return cardMap(OverviewCards::trashCard(info, running.contains(QStringLiteral("trash"))));
+    return cardForm(OverviewCards::trashCard(info, running.contains(QStringLiteral("trash"))));
 }
 
-QVariantMap OverviewRules::backupCard(const DeviceBackupValue& backup, DerivedLists* lists,
+AttentionCardForm OverviewRules::backupCard(const DeviceBackupValue& backup, DerivedLists* lists,
                                       const QStringList& running) const {
     DeviceBackup record{backup.path.toStdString(), backup.name.toStdString(), std::nullopt, std::nullopt, backup.size};
     if (backup.hasLastBackup) record.lastBackup = Date::fromUnix(double(backup.lastBackup.toMSecsSinceEpoch()) / 1000.0);
     const QDateTime now = lists ? toDateTime(lists->now()) : QDateTime::currentDateTimeUtc();
-    return cardMap(OverviewCards::backupCard(record, now, running.contains(backup.path)));
+    return cardForm(OverviewCards::backupCard(record, now, running.contains(backup.path)));
 }
 
 QStringList SuggestionExpansion::ids() const {

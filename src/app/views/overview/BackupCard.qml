@@ -7,14 +7,14 @@ AttentionCard {
     id: card
 
     required property AppModel model
-    readonly property var texts: OverviewRules.backupCard(model.lists.oldBackup, model.lists, model.cleanups.runningCleanups)
+    readonly property attentionCardForm texts: OverviewRules.backupCard(model.lists.oldBackup, model.lists, model.cleanups.runningCleanups)
 
     objectName: "backupCard"
     symbol: "phone_iphone"
-    headline: texts.headline ?? ""
-    detail: texts.detail ?? ""
-    isBusy: texts.isBusy ?? false
-    busyText: texts.busyText ?? ""
+    headline: texts.headline
+    detail: texts.detail
+    isBusy: texts.isBusy
+    busyText: texts.busyText
     primaryTitle: qsTr("Delete backup")
     secondaryTitle: qsTr("Show in File Manager")
     onPrimaryClicked: model.cleanups.confirmDeleteBackup(model.lists.oldBackup.path)

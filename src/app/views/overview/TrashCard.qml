@@ -7,14 +7,14 @@ AttentionCard {
     id: card
 
     required property AppModel model
-    readonly property var texts: OverviewRules.trashCard(model.lists.trash, model.cleanups.runningCleanups)
+    readonly property attentionCardForm texts: OverviewRules.trashCard(model.lists.trash, model.cleanups.runningCleanups)
 
     objectName: "trashCard"
     symbol: "delete"
-    headline: texts.headline ?? ""
-    detail: texts.detail ?? ""
-    isBusy: texts.isBusy ?? false
-    busyText: texts.busyText ?? ""
+    headline: texts.headline
+    detail: texts.detail
+    isBusy: texts.isBusy
+    busyText: texts.busyText
     primaryTitle: qsTr("Empty Trash")
     secondaryTitle: qsTr("Show contents")
     onPrimaryClicked: model.cleanups.confirmEmptyTrash()

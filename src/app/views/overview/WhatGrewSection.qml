@@ -29,9 +29,11 @@ ColumnLayout {
 
     readonly property SnapshotHistory snapshots: model.snapshots
     readonly property int growthCount: model.lists.growth.count
-    readonly property var state: OverviewRules.whatGrew(snapshots.hasBaseline, snapshots.baselineUnavailable,
-                                                        growthCount, snapshots.hasBaselineFree,
-                                                        snapshots.hasSnapshot)
+    readonly property whatGrewForm form: OverviewRules.whatGrew(snapshots.hasBaseline, snapshots.baselineUnavailable,
+                                                                growthCount, snapshots.hasBaselineFree,
+                                                                snapshots.hasSnapshot, snapshots.history.count,
+                                                                showAll, snapshots.baselineFree,
+                                                                snapshots.hasSnapshot ? snapshots.snapshot.volumeFree : 0)
     readonly property var latestDate: {
         historyRevision
         return snapshots.history.count > 0 ? snapshots.history.get(0).date : new Date(NaN)
@@ -67,7 +69,7 @@ ColumnLayout {
         AbstractButton {
             id: picker
             objectName: "baselinePicker"
-            visible: OverviewRules.showsPicker(section.snapshots.history.count, section.snapshots.hasBaseline)
+            visible: section.form.showsPicker
             implicitWidth: pickerLabel.implicitWidth
             implicitHeight: pickerLabel.implicitHeight
             padding: 0
@@ -129,9 +131,8 @@ ColumnLayout {
     Text {
         objectName: "freeChange"
         Layout.fillWidth: true
-        visible: section.state.showsFreeChange
-        text: visible ? OverviewRules.freeChange(section.snapshots.baselineFree, section.snapshots.snapshot.volumeFree)
-                      : ""
+        visible: section.form.showsFreeChange
+        text: section.form.freeChange
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: Theme.font(12)
@@ -140,14 +141,14 @@ ColumnLayout {
 
     Placeholder {
         objectName: "growthPlaceholder"
-        visible: !section.state.showsRows
-        text: section.state.placeholder
+        visible: !section.form.showsRows
+        text: section.form.placeholder
     }
 
     CardList {
         objectName: "growthList"
         Layout.fillWidth: true
-        visible: section.state.showsRows
+        visible: section.form.showsRows
         model: section.rows
         foldsFrom: section.collapsedCount
         unfolded: unfold.share
@@ -172,12 +173,12 @@ ColumnLayout {
 
     Button {
         objectName: "expandButton"
-        visible: section.state.showsRows && OverviewRules.showsExpandButton(section.growthCount)
+        visible: section.form.showsExpandButton
         leftPadding: 2
         rightPadding: 0
         topPadding: 0
         bottomPadding: 0
-        text: OverviewRules.expandTitle(section.growthCount, section.showAll)
+        text: section.form.expandTitle
         background: FocusRing { shown: parent.visualFocus; radius: 4; inset: -2 }
         contentItem: Text {
             text: parent.text
