@@ -227,6 +227,19 @@ private slots:
         QCOMPARE(props.value(QStringLiteral("ItemIsMenu")).toBool(), false);
         QCOMPARE(props.value(QStringLiteral("Menu")).value<QDBusObjectPath>().path(), QStringLiteral("/MenuBar"));
 
+        // Hosts that build their proxies from introspection see the types the hosts expect.
+        const QString itemXml = call(service, QString::fromLatin1(Desktop::StatusNotifierItem::itemPath),
+                                     QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                     QStringLiteral("Introspect"), {})
+                                    .arguments()
+                                    .value(0)
+                                    .toString();
+        for (const char* line : {R"x(<property name="IconPixmap" type="a(iiay)" access="read")x",
+                                 R"x(<property name="ToolTip" type="(sa(iiay)ss)" access="read")x",
+                                 R"x(<property name="Menu" type="o" access="read")x", R"x(<method name="Activate">)x",
+                                 R"x(<signal name="NewIcon">)x"})
+            QVERIFY2(itemXml.contains(QString::fromLatin1(line)), line);
+
         // One square image per size a tray asks for, at scale 1 and 2, each w*h*4 bytes.
         const auto pixmaps = demarshalled<StatusPixmaps>(itemProperty(service, QStringLiteral("IconPixmap")));
         QList<int> widths;
@@ -291,6 +304,16 @@ private slots:
         QCOMPARE(property(service, menuPath, kMenuInterface, QStringLiteral("Version")).toUInt(), 3u);
         QCOMPARE(property(service, menuPath, kMenuInterface, QStringLiteral("Status")).toString(),
                  QStringLiteral("normal"));
+
+        const QString menuXml = call(service, menuPath, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                     QStringLiteral("Introspect"), {})
+                                    .arguments()
+                                    .value(0)
+                                    .toString();
+        for (const char* line : {R"x(<arg name="layout" type="(ia{sv}av)" direction="out"/>)x",
+                                 R"x(<arg type="a(ia{sv})" direction="out"/>)x", R"x(<signal name="LayoutUpdated">)x",
+                                 R"x(<property name="Version" type="u" access="read")x"})
+            QVERIFY2(menuXml.contains(QString::fromLatin1(line)), qPrintable(QString::fromLatin1(line) + menuXml));
 
         const QDBusMessage layout =
             call(service, menuPath, iface, QStringLiteral("GetLayout"), {0, -1, QStringList()});
