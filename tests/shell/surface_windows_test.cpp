@@ -111,6 +111,46 @@ private slots:
         QVERIFY(panel.window()->isVisible());  // the delegate hides it, resetting the page
     }
 
+    // Escape closes the innermost open thing: an open menu (with the keyboard or opened by
+    // the pointer) before the panel's own steps; hiding the panel closes its menus; showing it
+    // puts the keyboard on its first control.
+    void escapeClosesAnOpenMenuFirst() {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls.Basic\n"
+                          "Item { property alias keyed: keyed; property alias pointed: pointed\n"
+                          "  Button { objectName: \"first\"; text: \"First\" }\n"
+                          "  Button { y: 60; text: \"Second\" }\n"
+                          "  Menu { id: keyed; focus: true; MenuItem { text: \"Copy Path\" } }\n"
+                          "  Menu { id: pointed; focus: false; MenuItem { text: \"Copy Path\" } } }",
+                          QUrl());
+        auto* root = qobject_cast<QQuickItem*>(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        PanelWindow panel(root, [] { return false; });
+        QSignalSpy escapes(&panel, &PanelHost::escapePressed);
+        panel.showAt(QRect(0, 0, 460, 700), false);
+        QVERIFY(QTest::qWaitForWindowActive(panel.window()));
+        QTRY_VERIFY(panel.window()->activeFocusItem());
+        QCOMPARE(panel.window()->activeFocusItem()->objectName(), QStringLiteral("first"));
+
+        for (const char* name : {"keyed", "pointed"}) {
+            auto* menu = root->property(name).value<QObject*>();
+            QVERIFY(QMetaObject::invokeMethod(menu, "open"));
+            QTRY_VERIFY(menu->property("opened").toBool());
+            QTest::keyClick(panel.window(), Qt::Key_Escape);
+            QTRY_VERIFY2(!menu->property("visible").toBool(), name);
+            QCOMPARE(escapes.size(), 0);
+        }
+        QTest::keyClick(panel.window(), Qt::Key_Escape);
+        QCOMPARE(escapes.size(), 1);
+
+        auto* menu = root->property("pointed").value<QObject*>();
+        QVERIFY(QMetaObject::invokeMethod(menu, "open"));
+        QTRY_VERIFY(menu->property("opened").toBool());
+        panel.hide();
+        QTRY_VERIFY(!menu->property("visible").toBool());
+    }
+
     // A short screen: the page takes the frame's height, its width stays.
     void panelTakesTheFramesHeight() {
         auto* root = new QQuickItem;
