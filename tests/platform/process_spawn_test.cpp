@@ -198,7 +198,15 @@ TEST(ProcessSpawn, AGigabyteOfOutputStaysBounded) {
     EXPECT_EQ(run->error, "");  // ended before it got there
     EXPECT_LT(secondsSince(start), 10);
     ASSERT_GT(before, 0);
-    EXPECT_LT((peak - before) * 1024, long(3 * ProcessRequest::defaultOutputLimit)) << "peak growth in kB: " << peak - before;
+    // AddressSanitizer keeps freed blocks in quarantine and pads every block, so the buffer's
+    // growth steps stay resident there a while longer.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr long limits = 8;
+#else
+    constexpr long limits = 3;
+#endif
+    EXPECT_LT((peak - before) * 1024, limits * long(ProcessRequest::defaultOutputLimit))
+        << "peak growth in kB: " << peak - before;
 }
 
 // A descendant that made a session of its own is ended at the time-out too, whether the tool
