@@ -78,14 +78,14 @@ TEST_F(DevToolsTest, FindsCatalogueFoldersOnLinux) {
     const struct {
         const char* name;
         Node tree;
-        std::string home, prefix;
+        std::string home;
     } cases[] = {
-        {"home folder", devHome("/home/me"), "/home/me", ""},
-        {"whole disk", sized("/", {sized("home", {devHome("me")})}), "/home/me", ""},
+        {"home folder", devHome("/home/me"), "/home/me"},
+        {"whole disk", sized("/", {sized("home", {devHome("me")})}), "/home/me"},
     };
     for (const auto& c : cases) {
         const auto found = DevTools::cleanups(snapshot(c.tree), c.home, minimum);
-        const std::string home = c.prefix + c.home;
+        const std::string home = c.home;
         // Largest first; npm and pip tie at 100 MB and keep catalogue order. pnpm is exactly the
         // minimum and stays.
         const std::vector<std::pair<std::string, std::string>> expected = {
@@ -173,13 +173,13 @@ TEST_F(DevToolsTest, HuggingFaceItems) {
     const struct {
         const char* name;
         Node tree;
-        std::string home, prefix;
+        std::string home;
     } cases[] = {
-        {"home folder", sized("/home/me", {sized(".cache", {hfCache()})}), "/home/me", ""},
-        {"whole disk", sized("/", {sized("home", {sized("me", {sized(".cache", {hfCache()})})})}), "/home/me", ""},
+        {"home folder", sized("/home/me", {sized(".cache", {hfCache()})}), "/home/me"},
+        {"whole disk", sized("/", {sized("home", {sized("me", {sized(".cache", {hfCache()})})})}), "/home/me"},
     };
     for (const auto& c : cases) {
-        const std::string cache = c.prefix + c.home + "/.cache/huggingface";
+        const std::string cache = c.home + "/.cache/huggingface";
         // Largest first, stable: the three 100 MB items keep their stored order (hub first, then .hidden-dir).
         const std::vector<HuggingFaceItem> expected = {
             {"meta-llama/Llama-3-8B", "Model", cache + "/hub/models--meta-llama--Llama-3-8B", 5000 * MB},

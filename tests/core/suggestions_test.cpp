@@ -263,14 +263,14 @@ TEST_F(SuggestionsTest, WholeDiskPathsCarryTheRootForm) {
     const struct {
         const char* name;
         Node tree;
-        std::string home, prefix;
+        std::string home;
     } cases[] = {
-        {"root /", sized("/", {sized("home", {busyHome("me")})}), "/home/me", ""},
+        {"root /", sized("/", {sized("home", {busyHome("me")})}), "/home/me"},
     };
     for (const auto& c : cases) {
         const auto list = Suggestions::find(snapshot(c.tree), c.home, 500 * MB);
         ASSERT_EQ(list.size(), 10u) << c.name;
-        const std::string home = c.prefix + c.home;
+        const std::string home = c.home;
         EXPECT_EQ(list[0].locations, (std::vector<Location>{{home + "/.ollama/models", 4000 * MB}})) << c.name;
         for (const auto& suggestion : list)
             for (const auto& location : suggestion.locations)
