@@ -101,15 +101,16 @@ struct ActiveRun {
 
 constexpr size_t maxSeen = 4096;
 
+// Never destroyed: runs may still be under way on other threads while the program exits.
 std::mutex& runsLock() {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 // Under runsLock.
 std::vector<ActiveRun*>& activeRuns() {
-    static std::vector<ActiveRun*> runs;
-    return runs;
+    static auto* runs = new std::vector<ActiveRun*>;
+    return *runs;
 }
 
 void becomeSubreaper() {
@@ -358,7 +359,10 @@ std::optional<ProcessRun> runProcess(const ProcessRequest& request) {
     errWrite.reset();
     if (spawned != 0) return std::nullopt;
     // The child is not reaped before the end, so its stat stays readable.
-    if (const auto tool = readProcess(pid)) run.tool = *tool;
+    if (const auto tool = readProcess(pid)) {
+        std::lock_guard guard(runsLock());
+        run.tool = *tool;
+    }
 
     const Clock::time_point deadline = Clock::now() + boundedSeconds(request.timeout);
     std::string collected[2];
@@ -407,10 +411,13 @@ std::optional<ProcessRun> runProcess(const ProcessRequest& request) {
                 std::string& into = collected[i];
                 const size_t room = request.outputLimit - std::min(request.outputLimit, into.size());
                 const size_t take = std::min(room, static_cast<size_t>(n));
-                // Grows by doubling, but never past the limit: a full stream holds one buffer
-                // of the limit's size, not one of twice that.
-                if (into.size() + take > into.capacity())
-                    into.reserve(std::min(request.outputLimit, std::max(into.capacity() * 2, into.size() + take)));
+                // Grows by doubling, and straight to the limit once past half of it: a full
+                // stream holds one buffer of the limit's size, and copying into it costs at
+                // most half that again.
+                if (into.size() + take > into.capacity()) {
+                    const size_t doubled = std::max(into.capacity() * 2, into.size() + take);
+                    into.reserve(doubled > request.outputLimit / 2 ? request.outputLimit : doubled);
+                }
                 into.append(buffer.data(), take);
                 if (static_cast<size_t>(n) > room) limitPassed = true;
             } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {

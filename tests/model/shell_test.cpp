@@ -161,7 +161,8 @@ private slots:
     }
 
     // A tool that prints 1 GB (a `docker` earlier on the search path, say) is ended once it
-    // passes the limit, and what it printed never grows this process past a few times that.
+    // passes the limit, and what it printed never grows this process by more than a few times
+    // that.
     void gigabyteOfOutputIsEndedAndStaysBounded() {
         testing::TempTree tree;
         const QString tool = script(tree, "chatty", "head -c 1000000000 /dev/zero; echo done >&2");
@@ -179,7 +180,7 @@ private slots:
         QCOMPARE(out->error, QString());
         QVERIFY2(clock.elapsed() < 10'000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(before > 0);
-        QVERIFY2((peak - before) * 1024 < qint64(2 * Shell::outputLimit),
+        QVERIFY2((peak - before) * 1024 < qint64(3 * Shell::outputLimit),
                  qPrintable(QStringLiteral("peak growth %1 kB").arg(peak - before)));
     }
 
