@@ -17,14 +17,17 @@
 
 namespace marrowfen::Views {
 
-QVariantMap MainPageRules::blocks(bool hasSnapshot, bool scanning, bool loadingHistory, bool hasMessage) const {
+MainPageForm MainPageRules::blocks(bool hasSnapshot, bool scanning, bool loadingHistory, bool hasMessage) const {
     const MainPageBlocks b = mainPageBlocks(hasSnapshot, scanning, loadingHistory, hasMessage);
-    return {
-        {QStringLiteral("loadingHistory"), b.loadingHistory},
-        {QStringLiteral("welcome"), b.welcome},     {QStringLiteral("summary"), b.summary},
-        {QStringLiteral("firstScan"), b.firstScan}, {QStringLiteral("tabBar"), b.tabBar},
-        {QStringLiteral("banner"), b.banner},       {QStringLiteral("footer"), b.footer},
-    };
+    MainPageForm out;
+    out.loadingHistory = b.loadingHistory;
+    out.welcome = b.welcome;
+    out.summary = b.summary;
+    out.firstScan = b.firstScan;
+    out.tabBar = b.tabBar;
+    out.banner = b.banner;
+    out.footer = b.footer;
+    return out;
 }
 
 QVariantList MainPageRules::tabs() const {
@@ -37,22 +40,22 @@ QVariantList MainPageRules::tabs() const {
     return list;
 }
 
-QVariantMap SummaryRules::summary(qint64 total, qint64 free, int level, qint64 warningThresholdGB) const {
+SpaceSummaryForm SummaryRules::summary(qint64 total, qint64 free, int level, qint64 warningThresholdGB) const {
     VolumeStatus volume;
     volume.total = total;
     volume.free = free;
     const SpaceSummary s = spaceSummary(volume, SpaceLevel(level), warningThresholdGB, QLocale());
-    return {
-        {QStringLiteral("number"), s.number},
-        {QStringLiteral("unitLine"), s.unitLine},
-        {QStringLiteral("capacity"), s.capacity},
-        {QStringLiteral("usedFraction"), s.usedFraction},
-        {QStringLiteral("tickFraction"), s.tickFraction},
-        {QStringLiteral("tickHelp"), s.tickHelp},
-        {QStringLiteral("showsWarning"), s.showsWarning},
-        {QStringLiteral("warningText"), s.warningText},
-        {QStringLiteral("token"), s.token},
-    };
+    SpaceSummaryForm out;
+    out.number = s.number;
+    out.unitLine = s.unitLine;
+    out.capacity = s.capacity;
+    out.usedFraction = s.usedFraction;
+    out.tickFraction = s.tickFraction;
+    out.tickHelp = s.tickHelp;
+    out.showsWarning = s.showsWarning;
+    out.warningText = s.warningText;
+    out.token = s.token;
+    return out;
 }
 
 QString ProgressRules::title(bool hasFraction, double fraction) const {

@@ -14,29 +14,72 @@ namespace marrowfen::Views {
 // The root view's rules as QML calls them; each answers from the presenters in the current
 // locale. Numbers arrive as QML numbers (byte counts stay exact below 2^53).
 
-// Which blocks of the main page show: a map of booleans `loadingHistory`, `welcome`,
-// `summary`, `firstScan`, `tabBar`, `banner`, `footer` (see app/presenters/main_page.h).
+// Which blocks of the main page show (see app/presenters/main_page.h).
+struct MainPageForm {
+    Q_GADGET
+    QML_VALUE_TYPE(mainPageForm)
+    Q_PROPERTY(bool loadingHistory MEMBER loadingHistory CONSTANT)
+    Q_PROPERTY(bool welcome MEMBER welcome CONSTANT)
+    Q_PROPERTY(bool summary MEMBER summary CONSTANT)
+    Q_PROPERTY(bool firstScan MEMBER firstScan CONSTANT)
+    Q_PROPERTY(bool tabBar MEMBER tabBar CONSTANT)
+    Q_PROPERTY(bool banner MEMBER banner CONSTANT)
+    Q_PROPERTY(bool footer MEMBER footer CONSTANT)
+public:
+    bool loadingHistory = false;
+    bool welcome = false;
+    bool summary = false;
+    bool firstScan = false;
+    bool tabBar = false;
+    bool banner = false;
+    bool footer = false;
+};
+
+// The space summary for a reading (see app/presenters/space_summary.h).
+struct SpaceSummaryForm {
+    Q_GADGET
+    QML_VALUE_TYPE(spaceSummaryForm)
+    Q_PROPERTY(QString number MEMBER number CONSTANT)
+    Q_PROPERTY(QString unitLine MEMBER unitLine CONSTANT)
+    Q_PROPERTY(QString capacity MEMBER capacity CONSTANT)
+    Q_PROPERTY(double usedFraction MEMBER usedFraction CONSTANT)
+    Q_PROPERTY(double tickFraction MEMBER tickFraction CONSTANT)
+    Q_PROPERTY(QString tickHelp MEMBER tickHelp CONSTANT)
+    Q_PROPERTY(bool showsWarning MEMBER showsWarning CONSTANT)
+    Q_PROPERTY(QString warningText MEMBER warningText CONSTANT)
+    Q_PROPERTY(QString token MEMBER token CONSTANT)
+public:
+    QString number;
+    QString unitLine;
+    QString capacity;
+    double usedFraction = 0;
+    double tickFraction = 0;  // the tick stands at tickFraction × width − 1
+    QString tickHelp;
+    bool showsWarning = false;
+    QString warningText;
+    QString token;            // the Theme colour name of the level
+};
+
 class MainPageRules : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 public:
     using QObject::QObject;
-    Q_INVOKABLE QVariantMap blocks(bool hasSnapshot, bool scanning, bool loadingHistory, bool hasMessage) const;
+    Q_INVOKABLE marrowfen::Views::MainPageForm blocks(bool hasSnapshot, bool scanning, bool loadingHistory,
+                                                      bool hasMessage) const;
     // The tabs in display order, each a map {tab: the Tab value, title: "Overview", ...}.
     Q_INVOKABLE QVariantList tabs() const;
 };
 
-// The space summary for a reading: a map with `number`, `unitLine`, `capacity`,
-// `usedFraction`, `tickFraction` (the tick stands at tickFraction × width − 1), `tickHelp`,
-// `showsWarning`, `warningText` and `token` (the Theme colour name of the level).
 class SummaryRules : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 public:
     using QObject::QObject;
-    Q_INVOKABLE QVariantMap summary(qint64 total, qint64 free, int level, qint64 warningThresholdGB) const;
+    Q_INVOKABLE marrowfen::Views::SpaceSummaryForm summary(qint64 total, qint64 free, int level,
+                                                           qint64 warningThresholdGB) const;
 };
 
 // The scan progress lines.

@@ -12,7 +12,7 @@ Item {
     required property AppModel model
     property bool shown: true
 
-    readonly property var blocks: MainPageRules.blocks(model.snapshots.hasSnapshot,
+    readonly property mainPageForm blocks: MainPageRules.blocks(model.snapshots.hasSnapshot,
                                                        model.scanning.hasScanProgress,
                                                        model.snapshots.historyLoading,
                                                        model.cleanups.hasMessage)

@@ -13,7 +13,7 @@ ColumnLayout {
 
     required property AppModel model
 
-    readonly property var s: SummaryRules.summary(model.space.volume.total, model.space.volume.free,
+    readonly property spaceSummaryForm s: SummaryRules.summary(model.space.volume.total, model.space.volume.free,
                                                   model.space.level, model.prefs.warningThresholdGB)
     // The level token names a kit colour or one of the app's own ("warning").
     readonly property color levelColor: Theme[s.token] ?? AppTheme[s.token]
