@@ -89,6 +89,7 @@ ColumnLayout {
     }
 
     Button {
+        id: toggle
         objectName: "worktreeToggle"
         visible: rows.activeCount > 0
         leftPadding: 2
@@ -96,9 +97,9 @@ ColumnLayout {
         topPadding: 0
         bottomPadding: 0
         text: rows.toggleLabel
-        background: FocusRing { shown: parent.visualFocus; radius: 4; inset: -2 }
+        background: FocusRing { shown: toggle.visualFocus; radius: 4; inset: -2 }
         contentItem: Text {
-            text: parent.text
+            text: toggle.text
             textFormat: Text.PlainText
             font: Theme.font(12, Font.Medium)
             color: Theme.secondary

@@ -172,6 +172,7 @@ ColumnLayout {
     }
 
     Button {
+        id: expand
         objectName: "expandButton"
         visible: section.form.showsExpandButton
         leftPadding: 2
@@ -179,9 +180,9 @@ ColumnLayout {
         topPadding: 0
         bottomPadding: 0
         text: section.form.expandTitle
-        background: FocusRing { shown: parent.visualFocus; radius: 4; inset: -2 }
+        background: FocusRing { shown: expand.visualFocus; radius: 4; inset: -2 }
         contentItem: Text {
-            text: parent.text
+            text: expand.text
             textFormat: Text.PlainText
             font: Theme.font(12, Font.Medium)
             color: Theme.secondary

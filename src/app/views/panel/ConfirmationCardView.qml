@@ -191,9 +191,11 @@ Item {
     }
 
     function cycle(steps) {
-        const stops = [cardFocus, cancel, confirm]
-        let at = stops.findIndex(item => item.activeFocus)
-        at = ((at < 0 ? 0 : at) + steps + stops.length) % stops.length
-        stops[at].forceActiveFocus(steps > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        const at = cancel.activeFocus ? 1 : confirm.activeFocus ? 2 : 0
+        const next = (at + steps + 3) % 3
+        const reason = steps > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason
+        if (next === 1) cancel.forceActiveFocus(reason)
+        else if (next === 2) confirm.forceActiveFocus(reason)
+        else cardFocus.forceActiveFocus(reason)
     }
 }

@@ -35,7 +35,8 @@ Flickable {
         if (!button) return
         // The keyboard moves first: the tab it leaves stops being a Tab stop.
         button.forceActiveFocus(Qt.TabFocusReason)
-        if (!button.selected) bar.model.navigation.tab = button.modelData.tab
+        const tab = tabs.model[to].tab
+        if (bar.model.navigation.tab !== tab) bar.model.navigation.tab = tab
     }
 
     // Scrolls sideways so that `item` is wholly in view.
