@@ -5,6 +5,8 @@ import Marrowfen
 
 // One status line, with a small spinner while `busy`; no background of its own.
 Item {
+    id: card
+
     property string text
     property bool busy: false
 
@@ -19,12 +21,12 @@ Item {
 
         Spinner {
             objectName: "statusSpinner"
-            visible: busy
-            running: busy
+            visible: card.busy
+            running: card.busy
             scale: 0.7
         }
         Text {
-            text: parent.parent.text
+            text: card.text
             textFormat: Text.PlainText
             font: Theme.font(12.5)
             color: Theme.secondary
