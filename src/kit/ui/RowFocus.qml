@@ -8,9 +8,9 @@ import QuenbyUI
 // `menuRequested` (screen readers reach both as actions). Up and Down move to the
 // neighbouring row, Home and End to the first and last, Page Up and Page Down by a
 // screenful, all among the rows that follow one another in the focus chain (a row's own
-// buttons in between are passed over). A list whose rows are not all made (a ListView) sets
-// `moveBy`: a function(steps) that focuses the row `steps` away, or an end for ±Infinity, and
-// returns whether it handled the move. Screen readers read `name`, `description` and the
+// buttons in between are passed over); in a ListView, which makes only the rows near the view,
+// they go by index. A list of its own kind sets `moveBy`: a function(steps) that focuses the
+// row `steps` away, or an end for ±Infinity, and returns whether it handled the move. Screen readers read `name`, `description` and the
 // states: `disclosed` (undefined for a row that does not expand, else whether it is expanded),
 // `selected`, `busy`.
 FocusHandle {
@@ -62,8 +62,41 @@ FocusHandle {
         return false
     }
 
+    // The list view whose delegate holds this row, if any: it makes only the rows near the
+    // view, so moves go by index there.
+    function listView() {
+        for (let p = handle.parent; p; p = p.parent) {
+            if (typeof p.itemAtIndex === "function" && typeof p.positionViewAtIndex === "function"
+                    && typeof p.indexAt === "function")
+                return p
+        }
+        return null
+    }
+    function handleIn(item) {
+        if (!item) return null
+        if (item.isRowHandle === true) return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = handleIn(item.children[i])
+            if (found) return found
+        }
+        return null
+    }
+    function moveInList(view, steps) {
+        const at = handle.mapToItem(view.contentItem, handle.width / 2, handle.height / 2)
+        const index = view.indexAt(at.x, at.y)
+        if (index < 0) return false
+        const to = Math.max(0, Math.min(view.count - 1, index + steps))
+        if (to === index) return true
+        view.positionViewAtIndex(to, ListView.Contain)
+        const target = handleIn(view.itemAtIndex(to))
+        if (target) target.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+
     function move(steps) {
         if (handle.moveBy && handle.moveBy(steps)) return
+        const view = handle.listView()
+        if (view && handle.moveInList(view, steps)) return
         let target = handle
         const forward = steps > 0
         for (let n = Math.abs(steps); n > 0; --n) {

@@ -117,6 +117,29 @@ Item {
             verify(first.ringShown)
         }
 
+        // A long folder: the list makes only the rows near the view; the keys still reach
+        // the last one and come back.
+        function test_keysReachEveryRowOfALongFolder() {
+            const children = []
+            for (let i = 0; i < 80; ++i)
+                children.push({name: "f" + (i < 10 ? "0" : "") + i, size: (200 - i) * 1000000})
+            Rig.showTree(Rig.home, children)
+            Rig.model.navigation.folderPath = Rig.home
+            Rig.model.navigation.tab = Tab.Folders
+            wait(0)
+            const first = tabToRow(30)
+            compare(rowOf(first).title, "f00")
+            keyClick(Qt.Key_End)
+            tryVerify(() => focused() && focused().isRowHandle === true && rowOf(focused()).title === "f79")
+            keyClick(Qt.Key_PageUp)
+            const title = rowOf(focused()).title
+            verify(title < "f79" && title > "f00", title)
+            keyClick(Qt.Key_Home)
+            tryVerify(() => focused() && focused().isRowHandle === true && rowOf(focused()).title === "f00")
+            Rig.showSnapshot(true)
+            Rig.settle()
+        }
+
         function test_returnActivatesTheRow() {
             Rig.model.navigation.tab = Tab.Files
             wait(0)
