@@ -25,7 +25,8 @@ ComboBox {
     displayText: currentIndex >= 0 ? currentText : ""
     font: Theme.font(12, Font.Medium)
     leftPadding: 10
-    rightPadding: 26
+    // Room for the chevron, which grows with the text scale.
+    rightPadding: 13 + indicator.implicitWidth
     topPadding: 4
     bottomPadding: 4
     Layout.fillWidth: false
