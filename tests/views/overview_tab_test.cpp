@@ -381,9 +381,7 @@ private slots:
         }
         QQuickItem* trashRow = tab.rows("suggestionRow")[int(tab.titles("suggestionRow").indexOf("Trash"))];
         QCOMPARE(trashRow->property("buttonTitle").toString(), QStringLiteral("Empty"));
-        QJSValue empty = trashRow->property("onButton").value<QJSValue>();
-        QVERIFY(empty.isCallable());
-        empty.call();
+        QVERIFY(QMetaObject::invokeMethod(trashRow, "buttonClicked"));
         QVERIFY(m.cleanups()->confirmation()->active());
         QCOMPARE(m.cleanups()->confirmation()->property("title").toString(), QStringLiteral("Empty the Trash?"));
         m.cleanups()->setCleanupRunning("trash", true);

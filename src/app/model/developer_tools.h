@@ -58,8 +58,9 @@ public:
     // Rows: a DockerUsageList, an OllamaModelList.
     Q_PROPERTY(marrowfen::ToolStatus* docker READ dockerStatus CONSTANT)
     Q_PROPERTY(marrowfen::ToolStatus* ollama READ ollamaStatus CONSTANT)
-    Q_PROPERTY(qint64 dockerReclaimable READ dockerReclaimable NOTIFY dockerChanged)
-    Q_PROPERTY(qint64 dockerVolumesReclaimable READ dockerVolumesReclaimable NOTIFY dockerChanged)
+    // Bytes, as double for QML (exact to 2^53).
+    Q_PROPERTY(double dockerReclaimable READ dockerReclaimableNumber NOTIFY dockerChanged)
+    Q_PROPERTY(double dockerVolumesReclaimable READ dockerVolumesReclaimableNumber NOTIFY dockerChanged)
 
     // Seconds within which `refreshIfNeeded` does not start another refresh.
     static constexpr double refreshInterval = 120;
@@ -77,6 +78,8 @@ public:
     // and that row alone.
     qint64 dockerReclaimable() const;
     qint64 dockerVolumesReclaimable() const;
+    double dockerReclaimableNumber() const { return double(dockerReclaimable()); }
+    double dockerVolumesReclaimableNumber() const { return double(dockerVolumesReclaimable()); }
 
     // Refreshes unless a refresh started less than two minutes ago.
     Q_INVOKABLE void refreshIfNeeded();

@@ -2,6 +2,9 @@
 
 #include <QtGlobal>
 
+#include <cmath>
+#include <optional>
+
 #include "platform/home_locations.h"
 
 namespace marrowfen {
@@ -51,6 +54,21 @@ void Preferences::setWarningThresholdGB(qint64 value) {
     warningThresholdGB_ = value;
     write("warningThresholdGB", int64_t{value});
     if (changed) emit warningThresholdGBChanged();
+}
+
+namespace {
+std::optional<qint64> wholeNumber(double value) {
+    if (!std::isfinite(value) || value != std::trunc(value) || std::fabs(value) >= 0x1p63) return std::nullopt;
+    return static_cast<qint64>(value);
+}
+}  // namespace
+
+void Preferences::setWarningThresholdGBNumber(double value) {
+    if (const auto whole = wholeNumber(value)) setWarningThresholdGB(*whole);
+}
+
+void Preferences::setScanIntervalHoursNumber(double value) {
+    if (const auto whole = wholeNumber(value)) setScanIntervalHours(*whole);
 }
 
 void Preferences::setScope(ScanScope value) {

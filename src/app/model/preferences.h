@@ -40,9 +40,10 @@ AppPresence appPresenceFromRaw(const QString& raw);
 // Main thread only.
 class Preferences : public QObject {
     Q_OBJECT
-    Q_PROPERTY(qint64 warningThresholdGB READ warningThresholdGB WRITE setWarningThresholdGB NOTIFY warningThresholdGBChanged)
+    // The two counts are double for QML, a number type qmllint knows; whole values only.
+    Q_PROPERTY(double warningThresholdGB READ warningThresholdGBNumber WRITE setWarningThresholdGBNumber NOTIFY warningThresholdGBChanged)
     Q_PROPERTY(marrowfen::PreferenceEnums::ScanScope scope READ scope WRITE setScope NOTIFY scopeChanged)
-    Q_PROPERTY(qint64 scanIntervalHours READ scanIntervalHours WRITE setScanIntervalHours NOTIFY scanIntervalHoursChanged)
+    Q_PROPERTY(double scanIntervalHours READ scanIntervalHoursNumber WRITE setScanIntervalHoursNumber NOTIFY scanIntervalHoursChanged)
     Q_PROPERTY(bool showFreeSpaceInMenuBar READ showFreeSpaceInMenuBar WRITE setShowFreeSpaceInMenuBar NOTIFY showFreeSpaceInMenuBarChanged)
     Q_PROPERTY(marrowfen::PreferenceEnums::AppPresence presence READ presence WRITE setPresence NOTIFY presenceChanged)
     Q_PROPERTY(bool hasStarted READ hasStarted WRITE setHasStarted NOTIFY hasStartedChanged)
@@ -73,6 +74,12 @@ public:
     void setShowFreeSpaceInMenuBar(bool value);
     void setPresence(AppPresence value);
     void setHasStarted(bool value);
+
+    double warningThresholdGBNumber() const { return double(warningThresholdGB_); }
+    double scanIntervalHoursNumber() const { return double(scanIntervalHours_); }
+    // A value that is not a whole number in qint64's range is ignored.
+    void setWarningThresholdGBNumber(double value);
+    void setScanIntervalHoursNumber(double value);
 
     const Platform::UserDefaults& defaults() const { return *defaults_; }
 

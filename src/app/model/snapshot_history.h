@@ -80,7 +80,7 @@ class SnapshotHistory : public QObject {
     Q_PROPERTY(bool hasBaseline READ hasBaseline NOTIFY baselineEntryChanged)
     Q_PROPERTY(QDateTime baselineDate READ baselineDate NOTIFY baselineEntryChanged)
     Q_PROPERTY(bool hasBaselineFree READ hasBaselineFree NOTIFY baselineFreeChanged)
-    Q_PROPERTY(qint64 baselineFree READ baselineFree NOTIFY baselineFreeChanged)
+    Q_PROPERTY(double baselineFree READ baselineFreeNumber NOTIFY baselineFreeChanged)
     Q_PROPERTY(bool baselineUnavailable READ baselineUnavailable NOTIFY baselineUnavailableChanged)
     Q_PROPERTY(bool historyLoaded READ historyLoaded NOTIFY historyLoadedChanged)
     // The stored history is being read (from loadHistory until it is shown).
@@ -106,6 +106,7 @@ public:
     QDateTime baselineDate() const { return baselineEntry_ ? toDateTime(baselineEntry_->date) : QDateTime(); }
     bool hasBaselineFree() const { return baselineFree_.has_value(); }
     qint64 baselineFree() const { return baselineFree_.value_or(0); }
+    double baselineFreeNumber() const { return double(baselineFree()); }
     bool baselineUnavailable() const { return baselineUnavailable_; }
     bool historyLoaded() const { return historyLoaded_; }
     bool historyLoading() const { return historyLoading_; }

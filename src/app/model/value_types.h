@@ -23,19 +23,24 @@ namespace marrowfen {
 QDateTime toDateTime(Date date);
 QDateTime toDateTime(const std::optional<Date>& date);
 
+// The 64-bit counts below reach QML as double (exact to 2^53), a number type qmllint knows.
+
 // The start-up volume's last reading.
 struct VolumeValue {
     Q_GADGET
     Q_PROPERTY(QString name MEMBER name)
-    Q_PROPERTY(qint64 total MEMBER total)
-    Q_PROPERTY(qint64 free MEMBER free)
-    Q_PROPERTY(qint64 used MEMBER used)
+    Q_PROPERTY(double total READ totalNumber)
+    Q_PROPERTY(double free READ freeNumber)
+    Q_PROPERTY(double used READ usedNumber)
     Q_PROPERTY(double usedFraction MEMBER usedFraction)
 public:
     QString name;
     qint64 total = 0;
+    double totalNumber() const { return double(total); }
     qint64 free = 0;
+    double freeNumber() const { return double(free); }
     qint64 used = 0;
+    double usedNumber() const { return double(used); }
     double usedFraction = 0;
     static VolumeValue from(const VolumeStatus& status);
     friend bool operator==(const VolumeValue&, const VolumeValue&) = default;
@@ -44,11 +49,13 @@ public:
 // Running totals of the current scan.
 struct ScanProgressValue {
     Q_GADGET
-    Q_PROPERTY(qint64 files MEMBER files)
-    Q_PROPERTY(qint64 bytes MEMBER bytes)
+    Q_PROPERTY(double files READ filesNumber)
+    Q_PROPERTY(double bytes READ bytesNumber)
 public:
     qint64 files = 0;
+    double filesNumber() const { return double(files); }
     qint64 bytes = 0;
+    double bytesNumber() const { return double(bytes); }
     static ScanProgressValue from(const DiskScanner::Progress& progress);
     friend bool operator==(const ScanProgressValue&, const ScanProgressValue&) = default;
 };
@@ -58,17 +65,20 @@ struct SnapshotSummary {
     Q_GADGET
     Q_PROPERTY(QDateTime date MEMBER date)
     Q_PROPERTY(double duration MEMBER duration)
-    Q_PROPERTY(qint64 fileCount MEMBER fileCount)
+    Q_PROPERTY(double fileCount READ fileCountNumber)
     Q_PROPERTY(QString rootPath MEMBER rootPath)
-    Q_PROPERTY(qint64 rootSize MEMBER rootSize)
-    Q_PROPERTY(qint64 volumeFree MEMBER volumeFree)
+    Q_PROPERTY(double rootSize READ rootSizeNumber)
+    Q_PROPERTY(double volumeFree READ volumeFreeNumber)
 public:
     QDateTime date;
     double duration = 0;
     qint64 fileCount = 0;
+    double fileCountNumber() const { return double(fileCount); }
     QString rootPath;
     qint64 rootSize = 0;
+    double rootSizeNumber() const { return double(rootSize); }
     qint64 volumeFree = 0;
+    double volumeFreeNumber() const { return double(volumeFree); }
     static SnapshotSummary from(const Snapshot& snapshot);
 };
 
@@ -77,13 +87,15 @@ public:
 struct TrashValue {
     Q_GADGET
     Q_PROPERTY(QString path MEMBER path)
-    Q_PROPERTY(qint64 size MEMBER size)
-    Q_PROPERTY(qint64 hiddenSize MEMBER hiddenSize)
+    Q_PROPERTY(double size READ sizeNumber)
+    Q_PROPERTY(double hiddenSize READ hiddenSizeNumber)
     Q_PROPERTY(QVariantList hiddenItems MEMBER hiddenItems)
 public:
     QString path;
     qint64 size = 0;
+    double sizeNumber() const { return double(size); }
     qint64 hiddenSize = 0;
+    double hiddenSizeNumber() const { return double(hiddenSize); }
     QVariantList hiddenItems;
     static TrashValue from(const Suggestions::TrashInfo& trash);
 };
@@ -95,13 +107,14 @@ struct DeviceBackupValue {
     Q_PROPERTY(QString name MEMBER name)
     Q_PROPERTY(QDateTime lastBackup MEMBER lastBackup)
     Q_PROPERTY(bool hasLastBackup MEMBER hasLastBackup)
-    Q_PROPERTY(qint64 size MEMBER size)
+    Q_PROPERTY(double size READ sizeNumber)
 public:
     QString path;
     QString name;
     QDateTime lastBackup;
     bool hasLastBackup = false;
     qint64 size = 0;
+    double sizeNumber() const { return double(size); }
     static DeviceBackupValue from(const DeviceBackup& backup);
 };
 

@@ -117,12 +117,13 @@ class SizeTotal : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QAbstractItemModel* list READ list WRITE setList NOTIFY listChanged)
-    Q_PROPERTY(qint64 total READ total NOTIFY totalChanged)
+    Q_PROPERTY(double total READ totalNumber NOTIFY totalChanged)
 public:
     using QObject::QObject;
     QAbstractItemModel* list() const { return list_; }
     void setList(QAbstractItemModel* list);
     qint64 total() const { return total_; }
+    double totalNumber() const { return double(total_); }
 
 signals:
     void listChanged();

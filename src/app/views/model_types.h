@@ -220,6 +220,26 @@ struct DeviceBackupValueForeign {
     QML_VALUE_TYPE(deviceBackupValue)
 };
 
+// The model's own enum namespaces, so that tools reading the module's types resolve the
+// properties typed by them (`navigation.tab`, `space.level`, `prefs.scope`); QML code uses the names below.
+namespace TabEnumForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(marrowfen::TabEnum)
+QML_NAMED_ELEMENT(TabEnum)
+}  // namespace TabEnumForeign
+
+namespace SpaceLevelEnumForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(marrowfen::SpaceLevelEnum)
+QML_NAMED_ELEMENT(SpaceLevelEnum)
+}  // namespace SpaceLevelEnumForeign
+
+namespace PreferenceEnumsForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(marrowfen::PreferenceEnums)
+QML_NAMED_ELEMENT(PreferenceEnums)
+}  // namespace PreferenceEnumsForeign
+
 // Enumerations as QML names them: `Tab.Folders`, `SpaceLevel.Critical`, `ScanScope.Disk`,
 // `AppPresence.Dock`, `ToolState.NotRunning`. QML reads an enumerator only when its name
 // begins with a capital, so the model's values are named again here and checked against it.

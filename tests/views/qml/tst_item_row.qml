@@ -45,7 +45,7 @@ Item {
             size: 2000000000
             showsChevron: true
             buttonTitle: "Prune"
-            onButton: function() { root.buttonTaps++ }
+            onButtonClicked: root.buttonTaps++
         }
         ItemRow {
             id: busy

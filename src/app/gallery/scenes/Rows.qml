@@ -61,7 +61,6 @@ Item {
                     canTrash: true
                     isBusy: entry.modelData.busy === true
                     buttonTitle: entry.modelData.button ?? ""
-                    onButton: entry.modelData.button ? function() {} : null
                     Component.onCompleted: if (index === 1) scene.menuRow = this
                 }
             }

@@ -63,7 +63,7 @@ ColumnLayout {
                     buttonTitle: qsTr("Clean up")
                     showsHoverState: section.showsHoverState && entry.index === 0
                     isBusy: section.model.cleanups.runningCleanups.indexOf(entry.id) >= 0
-                    onButton: function() { section.model.cleanups.confirmCleanup(entry.id) }
+                    onButtonClicked: section.model.cleanups.confirmCleanup(entry.id)
                     action: function() { section.reveal(entry.path) }
                 }
             }

@@ -53,7 +53,7 @@ ColumnLayout {
                     // Offered only where the removal can succeed.
                     buttonTitle: section.model.cleanups.offersRemoval(entry.path) ? qsTr("Delete") : ""
                     isBusy: section.model.cleanups.runningCleanups.indexOf(entry.path) >= 0
-                    onButton: function() { section.model.cleanups.confirmDeleteHuggingFace(entry.path) }
+                    onButtonClicked: section.model.cleanups.confirmDeleteHuggingFace(entry.path)
                     action: function() { section.reveal(entry.path) }
                 }
             }

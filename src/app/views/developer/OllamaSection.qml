@@ -51,7 +51,7 @@ ColumnLayout {
                     size: entry.size
                     buttonTitle: qsTr("Remove")
                     isBusy: section.model.cleanups.runningCleanups.indexOf(entry.form.runningId) >= 0
-                    onButton: function() { section.model.cleanups.confirmOllamaRemove(entry.name) }
+                    onButtonClicked: section.model.cleanups.confirmOllamaRemove(entry.name)
                 }
             }
         }

@@ -81,7 +81,7 @@ ColumnLayout {
                     // Offered only where the removal can succeed.
                     buttonTitle: section.model.cleanups.offersRemoval(entry.path) ? qsTr("Remove") : ""
                     isBusy: section.model.cleanups.runningCleanups.indexOf(entry.path) >= 0
-                    onButton: function() { section.model.cleanups.confirmRemoveWorktree(entry.path) }
+                    onButtonClicked: section.model.cleanups.confirmRemoveWorktree(entry.path)
                     action: function() { section.reveal(entry.path) }
                 }
             }

@@ -60,8 +60,7 @@ ColumnLayout {
                 showsChevron: cell.modelData.hasChevronColumn ? cell.modelData.showsChevron : undefined
                 canTrash: cell.modelData.canTrash
                 buttonTitle: cell.modelData.buttonTitle
-                onButton: cell.modelData.buttonTitle !== "" ? function() { suggestion.model.cleanups.confirmEmptyTrash() }
-                                                            : null
+                onButtonClicked: suggestion.model.cleanups.confirmEmptyTrash()
                 isBusy: cell.modelData.isBusy
                 expanded: cell.modelData.kind === "header" ? suggestion.expanded : undefined
                 action: cell.modelData.kind === "header"

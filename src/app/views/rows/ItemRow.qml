@@ -22,7 +22,7 @@ import Marrowfen
 //   showsChevron     undefined: no chevron column; false: an invisible one; true: shown
 //   canTrash         offers "Move to Trash…" (or "Delete permanently…" inside the Trash) where
 //                    the model says the user may remove the item
-//   buttonTitle, onButton   the caller's strip button (shown only when both are set)
+//   buttonTitle      the caller's strip button ("" for none); a press emits buttonClicked
 //   isBusy           a clean-up of this item runs: a spinner replaces the strip's buttons
 //   action           what a tap does (null: nothing)
 //   showsHoverState  forces the hover look (the gallery)
@@ -44,11 +44,12 @@ Item {
     property var showsChevron
     property bool canTrash: false
     property string buttonTitle
-    property var onButton: null
     property bool isBusy: false
     property var action: null
     property bool showsHoverState: false
     property var expanded: undefined
+
+    signal buttonClicked()
 
     readonly property bool pointerInside: hover.hovered
     // The keyboard is on the row or on one of its buttons: the strip shows as under the pointer.
@@ -61,7 +62,7 @@ Item {
     readonly property int removal: canTrash ? model.cleanups.removalKind(path) : CleanupRunner.NoRemoval
     readonly property bool insideTrash: removal === CleanupRunner.DeletePermanently
     readonly property bool offersRemoval: removal !== CleanupRunner.NoRemoval
-    readonly property rowForm form: ItemRowRules.form(symbol, title, isDirectory, insideTrash, buttonTitle, !!onButton)
+    readonly property rowForm form: ItemRowRules.form(symbol, title, isDirectory, insideTrash, buttonTitle, true)
 
     implicitWidth: content.implicitWidth + 28
     implicitHeight: content.implicitHeight + 20
@@ -246,7 +247,7 @@ Item {
                 visible: !row.look.spinner && row.form.showsCustomButton
                 Layout.rightMargin: 4
                 text: row.buttonTitle
-                onClicked: row.onButton()
+                onClicked: row.buttonClicked()
             }
             IconButton {
                 id: revealButton

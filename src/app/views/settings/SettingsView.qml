@@ -13,8 +13,8 @@ Item {
     id: settings
 
     property AppModel model
-    readonly property QtObject prefs: model ? model.prefs : null
-    readonly property QtObject updates: model ? model.updates : null
+    readonly property Preferences prefs: model ? model.prefs : null
+    readonly property Updates updates: model ? model.updates : null
     // The stored usage answer, from whoever runs the usage service.
     property bool usageAllowed: false
     // Whether the build names a usage endpoint and key; without, there is no switch.
