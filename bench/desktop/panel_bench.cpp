@@ -4,7 +4,7 @@
 // real one over a snapshot of TREE (default /usr) saved into a temporary store.
 // Usage: panel_bench [--tree PATH] [--shows N]
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QQmlEngine>
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toLocal8Bit());
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     std::string tree = "/usr";
     int shows = 10;
     for (int i = 1; i + 1 < argc; i += 2) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The tray program end to end on a real X desktop stack: Xvfb, a private session bus, dunst (a
 # notification server) and trayer (an XEmbed tray). Checks that the icon docks, a click opens
-# the panel under it, Escape hides it, a second launch exits 0 and shows it, and that the
+# the panel under it, Escape hides it, a second launch exits 0 and shows it, the menu's Quit ends it, and that the
 # low-space notification's default action shows it, all in the dark appearance, where no frame
 # of the panel from the first one mapped is white, nor any of its corners; over AT-SPI the
 # panel's showing tree has named rows and no unnamed control. Then, on a 1024 x 600
@@ -198,8 +198,18 @@ grep -q "installer.iso, 41.9 MB" "$OUT/atspi-large-files.txt" || fail "no row re
 echo "AT-SPI: $(atspi 2 "$OUT/atspi-large-files.txt")"
 shot 06a-large-files-by-keys
 
-kill -TERM "$app"
-wait "$app" || fail "SIGTERM did not end the program cleanly ($?)"
+# The menu'"'"'s last entry, "Quit Marrowfen", ends the program with 0 (the later runs end theirs
+# with SIGTERM).
+xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 3
+until_ok menu || fail "a right click on the icon did not open its menu"
+m=$(menu)
+eval "$(xdotool getwindowgeometry --shell "$m")"
+sleep 0.3
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 12)) click 1
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "Quit Marrowfen did not end the program"
+wait "$app" || fail "Quit Marrowfen did not end the program cleanly ($?)"
+echo "the menu'"'"'s Quit ended the program"
 echo "desktop end to end: all steps passed; screenshots in $OUT"
 '
 

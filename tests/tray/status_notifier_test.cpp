@@ -4,7 +4,7 @@
 // properties and its com.canonical.dbusmenu menu answer as hosts read them. Runs on a private
 // X server with no XEmbed tray, so between watchers no icon is up.
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -390,9 +390,9 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Marrowfen"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Marrowfen"));
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Marrowfen"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Marrowfen"));
     StatusNotifierTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -22,6 +22,7 @@ struct Shot {
 // Every view of the app in each of its states. A new view: its scene file and a line here.
 inline constexpr Shot shots[] = {
     {"SmallViews", "card", 460, 260},
+    {"About", "version", 300, 150},
     {"Buttons", "rest", 460, 200},
     {"Buttons", "pressed", 460, 200},
     {"UsageBars", "fractions", 320, 260},

@@ -1,7 +1,7 @@
 // The desktop program: one copy per session, the migration, the one model, then the tray
 // shell until the user quits (or Ctrl+C / SIGTERM ends it cleanly).
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -30,10 +30,10 @@ int main(int argc, char** argv) {
     // a few milliseconds and a third of the memory a GL context takes. QT_QUICK_BACKEND still
     // picks another.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Marrowfen"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Marrowfen"));
-    QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Marrowfen"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Marrowfen"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     applyWindowIdentity();
     const QString identifier = QString::fromStdString(BundleInfo::identifier());
 
@@ -72,5 +72,5 @@ int main(int argc, char** argv) {
     if (instance)
         QObject::connect(instance.get(), &Desktop::SingleInstance::reopenRequested, &shell, &ShellApp::reopen);
     if (!shell.launch()) return 1;
-    return QApplication::exec();
+    return QGuiApplication::exec();
 }

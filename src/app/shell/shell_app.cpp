@@ -3,9 +3,10 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QMessageBox>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QScreen>
 
 #include <cstdio>
@@ -54,7 +55,7 @@ bool ShellApp::launch() {
     engine_ = std::make_unique<QQmlEngine>();
     Views::prepareEngine(*engine_);
     // Qt.quit() from a view ends the program, as "Quit Marrowfen" does.
-    connect(engine_.get(), &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit,
+    connect(engine_.get(), &QQmlEngine::quit, QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
             Qt::QueuedConnection);
     panel_ = std::make_unique<PanelWindow>();
     window_ = std::make_unique<MainWindow>(nullptr, Preferences::standardDefaults());
@@ -71,7 +72,9 @@ bool ShellApp::launch() {
     parts.clock = Clock::system();
     parts.screens = screenAreas;
     parts.pointer = [] { return QCursor::pos(); };
-    parts.quit = [] { QCoreApplication::quit(); };
+    // exit, not quit: QGuiApplication's quit first asks every window to close, and the main
+    // window only hides.
+    parts.quit = [] { QCoreApplication::exit(0); };
     parts.showAbout = [this] { showAbout(); };
     if (services_ && !identifier.isEmpty()) parts.startServices = [this] { services_->start(true); };
     delegate_ = std::make_unique<AppDelegate>(std::move(parts));
@@ -100,22 +103,31 @@ void ShellApp::reopen() {
 
 void ShellApp::showAbout() {
     if (!about_) {
-        about_ = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Marrowfen"), QString(),
-                                 QMessageBox::Close);
-        about_->setTextFormat(Qt::PlainText);
         const auto& info = BundleInfo::dictionary();
         const auto version = info.find(BundleInfo::versionKey);
-        about_->setText(QStringLiteral("Marrowfen"));
-        about_->setInformativeText(
-            QStringLiteral("Version ") +
-            (version != info.end() ? QString::fromStdString(version->second) : QStringLiteral("unknown")));
-        about_->setModal(false);
-        connect(about_, &QObject::destroyed, this, [this] { about_ = nullptr; });
-        about_->setAttribute(Qt::WA_DeleteOnClose);
+        QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Marrowfen/panel/AboutView.qml")));
+        const QVariantMap initial{
+            {QStringLiteral("version"),
+             version != info.end() ? QString::fromStdString(version->second) : QString()}};
+        auto* item = qobject_cast<QQuickItem*>(component.createWithInitialProperties(initial));
+        if (!item) {
+            std::fprintf(stderr, "Marrowfen: the About window did not load: %s\n", qPrintable(component.errorString()));
+            return;
+        }
+        about_ = std::make_unique<QQuickWindow>();
+        about_->setTitle(QStringLiteral("About Marrowfen"));
+        const QSize size(int(item->implicitWidth()), int(item->implicitHeight()));
+        about_->resize(size);
+        about_->setMinimumSize(size);
+        about_->setMaximumSize(size);
+        item->setParent(about_.get());
+        item->setParentItem(about_->contentItem());
+        item->setSize(QSizeF(size));
+        connect(item, SIGNAL(closeRequested()), about_.get(), SLOT(close()));
     }
     about_->show();
     about_->raise();
-    about_->activateWindow();
+    about_->requestActivate();
 }
 
 }  // namespace marrowfen

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class QMessageBox;
+class QQuickWindow;
 class QQmlEngine;
 
 namespace marrowfen {
@@ -55,7 +55,7 @@ private:
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<Desktop::DBusLauncherEntry> badge_;
     std::unique_ptr<AppDelegate> delegate_;
-    QMessageBox* about_ = nullptr;
+    std::unique_ptr<QQuickWindow> about_;
 };
 
 }  // namespace marrowfen

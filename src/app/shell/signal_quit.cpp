@@ -35,7 +35,8 @@ int readByte() {
 void watch(QCoreApplication* app, std::chrono::milliseconds grace) {
     const int first = readByte();
     if (first == 0) return;
-    QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // exit, not quit, which a window that only hides on close would refuse.
+    QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     pollfd ready{signalPipe[0], POLLIN, 0};
     int r = 0;
     do {

@@ -2,7 +2,6 @@
 
 #include <QIcon>
 #include <QImage>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -10,14 +9,13 @@
 
 #include "app/shell/shell_hosts.h"
 
-class QMenu;
-class QSystemTrayIcon;
-
 namespace marrowfen {
 
 namespace Desktop {
+class PopupMenu;
 class StatusNotifierItem;
-}
+class XEmbedIcon;
+}  // namespace Desktop
 
 // The tray icon drawn for a state, at the sizes trays ask for: as one icon, and as one image
 // per pixel size.
@@ -26,9 +24,9 @@ std::vector<QImage> statusImages(const TrayIconState& state);
 
 // The tray icon in whichever protocol the desktop speaks now: the program's own
 // StatusNotifierItem whenever a StatusNotifierWatcher is on the session bus (GNOME with its
-// extension, KDE, XFCE, at start or later), else an XEmbed icon through QSystemTrayIcon, which
-// docks by itself once an XEmbed tray appears. Its menu holds "Settings…", "About Marrowfen"
-// and "Quit Marrowfen"; a click is `activated`.
+// extension, KDE, XFCE, at start or later), else an XEmbed icon, which docks whenever an XEmbed
+// tray is up. Its menu holds "Settings…", "About Marrowfen" and "Quit Marrowfen"; a click is
+// `activated`.
 class TrayIcon final : public TrayHost {
     Q_OBJECT
 public:
@@ -48,17 +46,16 @@ public:
 private:
     void useProtocol();
     void makeXEmbed();
-    void popUpMenu();
+    void popUpMenu(QPoint at);
+    void menuChosen(int id);
     void checkAvailable();
 
     bool installed_ = false;
     bool wasAvailable_ = false;
     std::unique_ptr<Desktop::StatusNotifierItem> item_;
     std::optional<QPoint> clickedAt_;
-    std::unique_ptr<QMenu> menu_;
-    std::unique_ptr<QSystemTrayIcon> xembed_;
-    // While only an XEmbed icon waits for a tray: Qt tells nobody when it docks.
-    QTimer trayPoll_;
+    std::unique_ptr<Desktop::XEmbedIcon> xembed_;
+    std::unique_ptr<Desktop::PopupMenu> menu_;
     std::optional<TrayIconState> state_;
 };
 
