@@ -38,6 +38,8 @@ for type in Debug RelWithDebInfo; do
   # The change journal's memory per watched folder over 30,000 folders.
   "$dir/bench/journal_memory" --smoke
 done
+# qmllint over the views: no new unknown property types, QtObject-typed reads or stray handlers.
+"$here/scripts/lint-views.sh" "$here/build-test"
 
 # The installed files as a package would ship them.
 prefix=$(mktemp -d)
