@@ -11,6 +11,9 @@ Item {
     property color fill: Theme.card
     property real radius: 12
     default property alias content: stack.data
+    // For rows listed in the card: the one Tab enters the list on, the last one the keyboard
+    // was on (null: the first row). See RowFocus.
+    property Item tabStopRow: null
 
     implicitWidth: stack.implicitWidth
     implicitHeight: stack.implicitHeight

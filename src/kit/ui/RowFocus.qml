@@ -5,14 +5,16 @@ import QuenbyUI
 // A row's keyboard handle and accessible face, laid over the whole row under its pointer
 // handling. It takes the focus from Tab and the arrows and draws the focus ring for keyboard
 // focus only; Return, Enter and Space report `activated`, the Menu key and Shift+F10
-// `menuRequested` (screen readers reach both as actions). Up and Down move to the
-// neighbouring row, Home and End to the first and last, Page Up and Page Down by a
-// screenful, all among the rows that follow one another in the focus chain (a row's own
-// buttons in between are passed over); in a ListView, which makes only the rows near the view,
-// they go by index. A list of its own kind sets `moveBy`: a function(steps) that focuses the
-// row `steps` away, or an end for ±Infinity, and returns whether it handled the move. Screen readers read `name`, `description` and the
-// states: `disclosed` (undefined for a row that does not expand, else whether it is expanded),
-// `selected`, `busy`.
+// `menuRequested` (screen readers reach both as actions). A list is one Tab stop: the rows of
+// one card (or one list view) take Tab only on the row the keyboard was last on (the first
+// until then), and Tab and Shift+Tab from a row leave the list for the control after or
+// before it (forward, the row's own Tab stops come first). Up and Down move to the
+// neighbouring row, Home and End to the first and last, Page Up and Page Down by a screenful;
+// in a ListView, which makes only the rows near the view, they go by index. A list of its own
+// kind sets `moveBy`: a function(steps) that focuses the row `steps` away, or an end for
+// ±Infinity, and returns whether it handled the move. Screen readers read `name`,
+// `description` and the states: `disclosed` (undefined for a row that does not expand, else
+// whether it is expanded), `selected`, `busy`.
 FocusHandle {
     id: handle
 
@@ -42,36 +44,95 @@ FocusHandle {
         inset: 1
     }
 
-    // The row that follows (forward) or precedes this one in the focus chain, or null when the
-    // next thing in the chain is not a row (the list ends there).
-    function neighbour(forward) {
-        let item = handle.nextItemInFocusChain(forward)
-        for (let guard = 0; item && item !== handle && guard < 64; ++guard) {
-            if (item.isRowHandle === true) return item
-            if (!handle.insideRow(item)) return null
-            item = item.nextItemInFocusChain(forward)
+    // The list this row is listed in: the list view whose delegate holds it, else the card;
+    // null for a row on its own, which is a Tab stop like any control.
+    readonly property Item rows: handle.listOf(handle.parent)
+    activeFocusOnTab: {
+        const list = handle.rows
+        if (!list) return true
+        if (handle.isListView(list))
+            return !list.currentItem || list.currentItem === handle.cellIn(list, handle)
+        const current = list.tabStopRow
+        return !current || !current.visible || !current.enabled || current === handle
+    }
+
+    function isListView(item) {
+        return typeof item.itemAtIndex === "function" && typeof item.positionViewAtIndex === "function"
+                && typeof item.indexAt === "function"
+    }
+    function listOf(from) {
+        for (let p = from; p; p = p.parent) {
+            if (handle.isListView(p) || p.tabStopRow !== undefined) return p
         }
         return null
     }
-    // Whether `item` is one of a row's own buttons: an ancestor holds a row handle.
-    function insideRow(item) {
+    // The delegate of `view` that holds `item`; null for its header, its footer and the rest.
+    function cellIn(view, item) {
+        for (let p = item; p; p = p.parent) {
+            if (p.parent === view.contentItem)
+                return p === view.headerItem || p === view.footerItem ? null : p
+        }
+        return null
+    }
+    function inList(list, item) {
+        if (handle.isListView(list)) return handle.cellIn(list, item) !== null
         for (let p = item.parent; p; p = p.parent) {
-            for (let i = 0; i < p.children.length; ++i)
-                if (p.children[i].isRowHandle === true) return true
+            if (p === list) return true
+        }
+        return false
+    }
+    function ownedByRow(item) {
+        for (let p = item.parent; p; p = p.parent) {
+            if (p === handle.parent) return true
         }
         return false
     }
 
-    // The list view whose delegate holds this row, if any: it makes only the rows near the
-    // view, so moves go by index there.
-    function listView() {
-        for (let p = handle.parent; p; p = p.parent) {
-            if (typeof p.itemAtIndex === "function" && typeof p.positionViewAtIndex === "function"
-                    && typeof p.indexAt === "function")
-                return p
+    // Tab enters the list here next time.
+    function becomeTabStop() {
+        const list = handle.rows
+        if (!list) return
+        if (handle.isListView(list)) {
+            const at = handle.mapToItem(list.contentItem, handle.width / 2, handle.height / 2)
+            const index = list.indexAt(at.x, at.y)
+            if (index >= 0 && list.currentIndex !== index) list.currentIndex = index
+        } else {
+            list.tabStopRow = handle
         }
-        return null
     }
+
+    // Moves the keyboard from `from` (this handle or one of the row's own controls) to the
+    // next Tab stop outside the list, forward or back; forward from the handle, the row's own
+    // stops come first. False when there is none, so the key goes on as usual.
+    function leave(forward, from) {
+        const list = handle.rows
+        if (!list) return false
+        const start = from ?? handle
+        let item = start.nextItemInFocusChain(forward)
+        for (let guard = 0; item && item !== start && guard < 4096; ++guard) {
+            if (!handle.inList(list, item) || (forward && start === handle && handle.ownedByRow(item))) {
+                item.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                return true
+            }
+            item = item.nextItemInFocusChain(forward)
+        }
+        return false
+    }
+
+    // The visible rows of the card, in the order they show.
+    function rowsIn(item, into) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (!child.visible) continue
+            if (child.isRowHandle === true) {
+                if (child.enabled) into.push(child)
+            } else {
+                handle.rowsIn(child, into)
+            }
+        }
+        return into
+    }
+
     function handleIn(item) {
         if (!item) return null
         if (item.isRowHandle === true) return item
@@ -95,15 +156,16 @@ FocusHandle {
 
     function move(steps) {
         if (handle.moveBy && handle.moveBy(steps)) return
-        const view = handle.listView()
-        if (view && handle.moveInList(view, steps)) return
-        let target = handle
-        const forward = steps > 0
-        for (let n = Math.abs(steps); n > 0; --n) {
-            const next = target.neighbour(forward)
-            if (!next || next === handle) break
-            target = next
+        const list = handle.rows
+        if (!list) return
+        if (handle.isListView(list)) {
+            handle.moveInList(list, steps)
+            return
         }
+        const all = handle.rowsIn(list, [])
+        const at = all.indexOf(handle)
+        if (at < 0) return
+        const target = all[Math.max(0, Math.min(all.length - 1, at + steps))]
         if (target !== handle) {
             target.forceActiveFocus(Qt.TabFocusReason)
             target.reveal()
@@ -135,7 +197,11 @@ FocusHandle {
         }
     }
 
-    onActiveFocusChanged: if (activeFocus) reveal()
+    onActiveFocusChanged: {
+        if (!activeFocus) return
+        becomeTabStop()
+        reveal()
+    }
 
     Keys.onPressed: event => {
         const shift = (event.modifiers & Qt.ShiftModifier) !== 0
@@ -151,6 +217,12 @@ FocusHandle {
         case Qt.Key_F10:
             if (!shift) return
             handle.menuRequested()
+            break
+        case Qt.Key_Tab:
+            if (!handle.leave(!shift)) return
+            break
+        case Qt.Key_Backtab:
+            if (!handle.leave(false)) return
             break
         case Qt.Key_Up: handle.move(-1); break
         case Qt.Key_Down: handle.move(1); break

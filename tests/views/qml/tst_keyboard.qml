@@ -140,6 +140,59 @@ Item {
             Rig.settle()
         }
 
+        function inside(item, ancestor) {
+            for (let p = item; p; p = p.parent) if (p === ancestor) return true
+            return false
+        }
+
+        // A list is one Tab stop: Tab from any row leaves it for the next control, Shift+Tab
+        // comes back to the row the keyboard was last on.
+        function test_aListIsOneTabStop() {
+            Rig.model.navigation.tab = Tab.Files
+            wait(0)
+            const files = find(view, "files")
+            const first = tabToRow(30)
+            keyClick(Qt.Key_Down)
+            const second = focused()
+            compare(rowOf(second).title, "backup.tar")
+            keyClick(Qt.Key_Tab)
+            const after = focused()
+            verify(after && !inside(after, files), "Tab stayed in the list: " + after)
+            verify(after.isRowHandle !== true)
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            compare(focused(), second)
+            verify(second.ringShown)
+            // From the control before the list, Tab enters on that row too.
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            verify(!inside(focused(), files))
+            keyClick(Qt.Key_Tab)
+            compare(focused(), second)
+        }
+
+        // A long folder: the row last on stays the list's stop when it scrolls out of view.
+        function test_aLongFolderKeepsItsStop() {
+            const children = []
+            for (let i = 0; i < 80; ++i)
+                children.push({name: "g" + (i < 10 ? "0" : "") + i, size: (200 - i) * 1000000})
+            Rig.showTree(Rig.home, children)
+            Rig.model.navigation.folderPath = Rig.home
+            Rig.model.navigation.tab = Tab.Folders
+            wait(0)
+            const list = find(view, "children")
+            tabToRow(30)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(rowOf(focused()).title, "g02")
+            keyClick(Qt.Key_Tab)
+            verify(focused().isRowHandle !== true && !inside(focused(), list.contentItem))
+            list.positionViewAtEnd()
+            wait(0)
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            tryVerify(() => focused() && focused().isRowHandle === true && rowOf(focused()).title === "g02")
+            Rig.showSnapshot(true)
+            Rig.settle()
+        }
+
         function test_returnActivatesTheRow() {
             Rig.model.navigation.tab = Tab.Files
             wait(0)

@@ -248,6 +248,16 @@ Item {
                 visible: !row.look.spinner && row.form.showsCustomButton
                 Layout.rightMargin: 4
                 text: row.buttonTitle
+                // The row's one own Tab stop, after the row itself: the menu has no entry for
+                // it. Tab goes on out of the list.
+                activeFocusOnTab: keys.activeFocus || activeFocus
+                Keys.onTabPressed: event => {
+                    if (event.modifiers & Qt.ShiftModifier)
+                        keys.forceActiveFocus(Qt.BacktabFocusReason)
+                    else
+                        event.accepted = keys.leave(true, customButton)
+                }
+                Keys.onBacktabPressed: keys.forceActiveFocus(Qt.BacktabFocusReason)
                 onClicked: row.buttonClicked()
             }
             IconButton {
@@ -255,6 +265,8 @@ Item {
                 size: 26
                 symbolSize: 12
                 objectName: "revealButton"
+                // The menu and the row's own keys offer it to the keyboard.
+                focusPolicy: Qt.NoFocus
                 visible: !row.look.spinner
                 symbol: "search"
                 help: ItemRowRules.revealTitle
@@ -266,6 +278,7 @@ Item {
                 size: 26
                 symbolSize: 12
                 objectName: "trashButton"
+                focusPolicy: Qt.NoFocus
                 visible: !row.look.spinner && row.offersRemoval
                 symbol: row.form.removalSymbol
                 help: row.form.removalHelp
