@@ -44,6 +44,7 @@ ColumnLayout {
         Repeater {
             model: ListedDockerRows { rows: section.status.rows }
             delegate: ColumnLayout {
+                id: usage
                 required property int index
                 required property string type
                 required property var count
@@ -52,7 +53,7 @@ ColumnLayout {
                 required property var reclaimable
                 spacing: 0
                 Layout.fillWidth: true
-                RowDivider { visible: index > 0; Layout.fillWidth: true }
+                RowDivider { visible: usage.index > 0; Layout.fillWidth: true }
                 UsageRow {
                     model: section.model
                     type: parent.type

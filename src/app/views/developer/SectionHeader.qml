@@ -8,6 +8,7 @@ import Marrowfen
 // A developer section's title with an optional byte total at its end; an empty total shows
 // nothing.
 RowLayout {
+    id: header
     property string title
     property string trailing
 
@@ -20,8 +21,8 @@ RowLayout {
     }
     Item { Layout.fillWidth: true }
     Text {
-        visible: trailing.length > 0
-        text: trailing
+        visible: header.trailing.length > 0
+        text: header.trailing
         textFormat: Text.PlainText
         font: Theme.font(12)
         color: Theme.secondary

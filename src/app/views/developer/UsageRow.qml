@@ -33,7 +33,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: removable && row.hovered ? Theme.hover : "transparent"
+        color: row.removable && row.hovered ? Theme.hover : "transparent"
     }
 
     RowLayout {

@@ -42,19 +42,20 @@ FocusHandle {
         Repeater {
             model: picker.entries
             delegate: Rectangle {
+                id: segment
                 required property int index
                 required property var modelData
                 objectName: "segment" + index
                 width: label.implicitWidth + 22
                 height: 22
                 radius: 5
-                color: index === picker.selected ? Theme.card : "transparent"
-                border.width: index === picker.selected ? 1 : 0
+                color: segment.index === picker.selected ? Theme.card : "transparent"
+                border.width: segment.index === picker.selected ? 1 : 0
                 border.color: Theme.border
                 Text {
                     id: label
                     anchors.centerIn: parent
-                    text: modelData.text
+                    text: segment.modelData.text
                     textFormat: Text.PlainText
                     font: Theme.font(12, Font.Medium)
                     color: Theme.ink
@@ -63,7 +64,7 @@ FocusHandle {
                     anchors.fill: parent
                     onClicked: {
                         picker.forceActiveFocus()
-                        picker.picked(modelData.value)
+                        picker.picked(segment.modelData.value)
                     }
                 }
             }

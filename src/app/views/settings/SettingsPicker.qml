@@ -71,6 +71,7 @@ ComboBox {
     }
 
     delegate: ItemDelegate {
+        id: option
         required property int index
         required property var modelData
         width: ListView.view ? ListView.view.width : implicitWidth
@@ -81,14 +82,14 @@ ComboBox {
         topPadding: 5
         bottomPadding: 5
         contentItem: Text {
-            text: modelData.text
+            text: option.modelData.text
             textFormat: Text.PlainText
             font: picker.font
             color: Theme.ink
         }
         background: Rectangle {
             radius: 5
-            color: highlighted ? Theme.selected : (index === picker.selected ? Theme.hover : "transparent")
+            color: option.highlighted ? Theme.selected : (option.index === picker.selected ? Theme.hover : "transparent")
         }
     }
 
