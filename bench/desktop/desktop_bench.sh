@@ -6,6 +6,9 @@
 #   - resident memory with the panel shown once, against the bare window's, and both by
 #     mapping (smaps_breakdown.py: Qt libraries, fonts, heaps, the program's code);
 #   - CPU used while the panel is hidden, over IDLE seconds;
+#   - the peers installed (filelight, qdirstat, baobab), each over the same home folder: resident
+#     memory a few seconds after its window maps, as they start and with GL kept out, beside
+#     the program's in the breakdown;
 #   - panel_bench: show -> first frame (first and later) and memory over a /usr snapshot.
 # Usage: bench/desktop/desktop_bench.sh BUILD_DIR [RUNS] [IDLE_SECONDS]
 set -euo pipefail
@@ -73,6 +76,26 @@ for run in $(seq "$RUNS"); do
   if [ "$run" -lt "$RUNS" ]; then kill -TERM $pid; wait $pid || true; else bare_pid=$pid; fi
 done
 
+# The peers that are installed, each over the home folder (a handful of files): first as they
+# start by default (they load the GL driver, Mesa here), kept up for the breakdown; then with
+# GL kept out (GTK drawing with cairo, Qt with no GL integration), as the program runs.
+peer_rss() {
+  "$@" "$HOME" >/dev/null 2>&1 & ppid=$!
+  for _ in $(seq 300); do xdotool search --onlyvisible --pid $ppid >/dev/null 2>&1 && break; sleep 0.1; done
+  sleep 3
+  rss=$(rss_mib $ppid)
+}
+fresh_home
+: >"$WORK/peers"
+for peer in filelight qdirstat baobab; do
+  command -v $peer >/dev/null || continue
+  peer_rss env GSK_RENDERER=cairo GDK_DEBUG=gl-disable QT_XCB_GL_INTEGRATION=none $peer
+  kill -TERM $ppid; wait $ppid 2>/dev/null || true
+  nogl=$rss
+  peer_rss $peer
+  echo "$peer $ppid $rss $nogl" >>"$WORK/peers"
+done
+
 # Memory with the panel shown once, then CPU while it stays hidden.
 fresh_home
 "$app" >/dev/null 2>&1 & pid=$!
@@ -82,8 +105,10 @@ xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
 until panel >/dev/null; do sleep 0.01; done
 sleep 1
 shown_rss=$(rss_mib $pid)
-python3 "$HERE/smaps_breakdown.py" marrowfen=$pid "bare QML window=$bare_pid" >"$WORK/breakdown.md"
+python3 "$HERE/smaps_breakdown.py" marrowfen=$pid "bare QML window=$bare_pid" \
+  $(awk "{print \$1 \"=\" \$2}" "$WORK/peers") >"$WORK/breakdown.md"
 kill -TERM $bare_pid; wait $bare_pid || true
+while read -r _ ppid _ _; do kill -TERM $ppid 2>/dev/null || true; wait $ppid 2>/dev/null || true; done <"$WORK/peers"
 xdotool key Escape
 sleep 2
 before=$(cpu_ticks $pid)
@@ -96,6 +121,12 @@ echo "|---|---|---|"
 echo "| start -> tray icon / window, median of $RUNS (ms) | $(median <"$WORK/tray.ms") | $(median <"$WORK/bare.ms") |"
 echo "| resident memory, panel shown once (MiB) | $shown_rss | $bare_rss |"
 echo "| CPU with the panel hidden, ${IDLE} s (s) | $(awk "BEGIN {printf \"%.2f\", ($after - $before) / $(getconf CLK_TCK)}") | - |"
+if [ -s "$WORK/peers" ]; then
+  echo
+  echo "| peer, over the home folder | resident memory (MiB) | without GL (MiB) |"
+  echo "|---|---|---|"
+  while read -r name _ rss nogl; do echo "| $name | $rss | $nogl |"; done <"$WORK/peers"
+fi
 echo
 echo "Resident memory by mapping (MiB), panel shown once / the bare window:"
 echo

@@ -22,6 +22,15 @@ def group(path, own):
         return "QML engine's JavaScript heap"
     if "libQt6" in name:
         return "Qt: " + re.sub(r"\.so.*", "", name)
+    if "/dri/" in path or name.startswith(("libLLVM", "libgallium")):
+        return "Mesa's GL driver and LLVM"
+    if name.startswith("libQt5"):
+        return "Qt 5 libraries"
+    if name.startswith("libKF5"):
+        return "KDE Frameworks 5"
+    if name.startswith(("libgtk", "libgdk", "libadwaita", "libglib", "libgio", "libgobject", "libpango",
+                        "libcairo", "libgraphene")):
+        return "GTK, GLib, Pango and Cairo"
     if "/qt6/plugins/" in path or "/qt6/qml/" in path:
         return "Qt plugins and QML modules"
     if "/fonts/" in path or "fontconfig" in path:
