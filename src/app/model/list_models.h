@@ -17,9 +17,13 @@
 
 namespace marrowfen {
 
+// moc records a template base by its text, so QML tools do not see RecordList as a ListModel;
+// each list declares `count` again for them.
+
 // Stored snapshots, newest first.
 class HistoryList : public RecordList<SnapshotStore::Entry> {
     Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { DateRole = Qt::UserRole + 1, UrlRole };
     Q_ENUM(Role)
@@ -34,6 +38,7 @@ protected:
 
 class GrowthList : public RecordList<Growth> {
     Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { PathRole = Qt::UserRole + 1, NameRole, DeltaRole, SizeRole, IsDirectoryRole, IsNewRole };
     Q_ENUM(Role)
@@ -47,6 +52,7 @@ protected:
 // `locations` is a list of maps with `path` and `size`.
 class SuggestionList : public RecordList<Suggestion> {
     Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { IdRole = Qt::UserRole + 1, TitleRole, AdviceRole, SymbolRole, SizeRole, LocationsRole };
     Q_ENUM(Role)
@@ -59,6 +65,7 @@ protected:
 
 class FileList : public RecordList<FileItem> {
     Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { PathRole = Qt::UserRole + 1, NameRole, SizeRole, ModifiedRole, HasModifiedRole };
     Q_ENUM(Role)
@@ -73,6 +80,7 @@ protected:
 
 class DeviceBackupList : public RecordList<DeviceBackup> {
     Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { PathRole = Qt::UserRole + 1, NameRole, LastBackupRole, HasLastBackupRole, SizeRole };
     Q_ENUM(Role)
@@ -86,6 +94,7 @@ protected:
 
 class WorktreeList : public RecordList<GitWorktree> {
     Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
         PathRole = Qt::UserRole + 1,
@@ -111,6 +120,7 @@ protected:
 // Developer caches found in the snapshot; `id` is the catalogue entry's.
 class DevCleanupList : public RecordList<DevTools::FoundCleanup> {
     Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
@@ -133,6 +143,7 @@ protected:
 
 class HuggingFaceList : public RecordList<DevTools::HuggingFaceItem> {
     Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { RepoRole = Qt::UserRole + 1, KindRole, PathRole, SizeRole, NameRole, OwnerRole, HasOwnerRole };
     Q_ENUM(Role)
@@ -146,6 +157,7 @@ protected:
 
 class DockerUsageList : public RecordList<DevTools::DockerUsage> {
     Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { TypeRole = Qt::UserRole + 1, CountRole, ActiveRole, SizeRole, ReclaimableRole };
     Q_ENUM(Role)
@@ -158,6 +170,7 @@ protected:
 
 class OllamaModelList : public RecordList<DevTools::OllamaModel> {
     Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { NameRole = Qt::UserRole + 1, SizeRole, ModifiedRole };
     Q_ENUM(Role)
