@@ -1,5 +1,5 @@
-// The model's suggestions on a whole-disk tree as an unprivileged user sees it: another
-// user's folders are not suggested, the user's own still are.
+// The model's suggestions and old-backup card on a whole-disk tree as an unprivileged user sees
+// it: another user's folders are not offered for removal, the user's own still are.
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -7,6 +7,7 @@
 
 #include "app/model/derived_lists.h"
 #include "support/as_nobody.h"
+#include "support/fake_clock.h"
 #include "support/node_builder.h"
 #include "support/temp_tree.h"
 #include "support/xdg_guard.h"
@@ -51,6 +52,35 @@ private slots:
         const auto all = DerivedLists::compute(snap, home).suggestions;
         QVERIFY(!all.empty());
         QCOMPARE(all.front().locations.front().path, tree.at("other/site/node_modules"));
+    }
+
+    // The old backup still shows, but its deletion is offered only where the user may remove it.
+    void anotherUsersOldBackupIsNotOfferedForDeletion() {
+        if (::geteuid() != 0) QSKIP("needs root to make another user's files");
+        marrowfen::testing::TempTree tree;
+        QCOMPARE(::chmod(tree.path().c_str(), 0755), 0);
+        tree.text("root/Backup/phone/Info.plist", "x");
+        tree.text("mine/Backup/phone/Info.plist", "x");
+        for (const char* path : {"mine", "mine/Backup", "mine/Backup/phone"})
+            QCOMPARE(::chown(tree.at(path).c_str(), 65534, 65534), 0);
+
+        auto clock = std::make_shared<marrowfen::testing::FakeClock>();
+        DerivedLists lists(clock);
+        const auto removableAsNobody = [&](const std::string& path) {
+            DeviceBackup backup;
+            backup.path = path;
+            backup.name = "Phone";
+            backup.size = 9'000'000'000;
+            backup.lastBackup = clock->now().adding(-200 * 86'400.0);
+            lists.deviceBackups()->assign({backup});
+            const DeviceBackupValue asRoot = lists.oldBackup();
+            const auto seen = marrowfen::testing::asNobody(
+                [&] { return std::string(lists.oldBackup().removable ? "offered" : "not offered"); });
+            return std::make_pair(asRoot.removable, seen.value_or("could not become user 65534"));
+        };
+        QCOMPARE(removableAsNobody(tree.at("root/Backup/phone")), std::make_pair(true, std::string("not offered")));
+        QCOMPARE(removableAsNobody(tree.at("mine/Backup/phone")), std::make_pair(true, std::string("offered")));
+        QVERIFY(lists.hasOldBackup());
     }
 };
 

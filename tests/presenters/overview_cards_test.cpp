@@ -56,27 +56,33 @@ private slots:
         QTest::addColumn<qint64>("lastBackupDaysAgo");  // -1: unknown
         QTest::addColumn<bool>("deleting");
         QTest::addColumn<QString>("detail");
+        QTest::addColumn<bool>("removable");
         QTest::addRow("four months ago") << qint64(125) << false
-                                         << "Last backed up 4 months ago. Newer backups aren't affected.";
+                                         << "Last backed up 4 months ago. Newer backups aren't affected." << true;
         QTest::addRow("over a year ago") << qint64(400) << false
-                                         << "Last backed up 1 year ago. Newer backups aren't affected.";
-        QTest::addRow("no date") << qint64(-1) << false << "Newer backups aren't affected.";
+                                         << "Last backed up 1 year ago. Newer backups aren't affected." << true;
+        QTest::addRow("no date") << qint64(-1) << false << "Newer backups aren't affected." << true;
         QTest::addRow("deleting") << qint64(125) << true
-                                  << "Last backed up 4 months ago. Newer backups aren't affected.";
+                                  << "Last backed up 4 months ago. Newer backups aren't affected." << true;
+        // Still shown, without its delete button.
+        QTest::addRow("not the user's to remove")
+            << qint64(125) << false << "Last backed up 4 months ago. Newer backups aren't affected." << false;
     }
     void backupCard() {
         QFETCH(qint64, lastBackupDaysAgo);
         QFETCH(bool, deleting);
+        QFETCH(bool, removable);
         // A fixed clock: 12 December 2026, 10:00 UTC.
         const int64_t now = 1'797'069'600;
         DeviceBackup backup{"/home/u/Backup/00008", "Sam's phone", std::nullopt, std::nullopt, 64 * GB};
         if (lastBackupDaysAgo >= 0) backup.lastBackup = Date::fromUnix(now - lastBackupDaysAgo * 86'400);
         const Card card =
-            OverviewCards::backupCard(backup, QDateTime::fromSecsSinceEpoch(now, Qt::UTC), deleting, english);
+            OverviewCards::backupCard(backup, QDateTime::fromSecsSinceEpoch(now, Qt::UTC), deleting, removable, english);
         QCOMPARE(card.headline, QStringLiteral("64 GB in an old backup of Sam's phone"));
         QTEST(card.detail, "detail");
         QCOMPARE(card.isBusy, deleting);
         QCOMPARE(card.busyText, QStringLiteral("Deleting…"));
+        QCOMPARE(card.offersPrimary, removable);
     }
 
     void hiddenNamesTakeTwo() {

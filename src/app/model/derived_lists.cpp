@@ -66,7 +66,10 @@ std::optional<DeviceBackup> DerivedLists::oldBackupRecord() const {
 
 DeviceBackupValue DerivedLists::oldBackup() const {
     const auto backup = oldBackupRecord();
-    return backup ? DeviceBackupValue::from(*backup) : DeviceBackupValue();
+    if (!backup) return {};
+    DeviceBackupValue value = DeviceBackupValue::from(*backup);
+    value.removable = Removal::userMayRemove(backup->path, Removal::currentUser());
+    return value;
 }
 
 void DerivedLists::apply(Values v) {

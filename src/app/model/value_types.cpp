@@ -35,7 +35,7 @@ TrashValue TrashValue::from(const Suggestions::TrashInfo& trash) {
 
 DeviceBackupValue DeviceBackupValue::from(const DeviceBackup& backup) {
     return {QString::fromStdString(backup.path), QString::fromStdString(backup.name), toDateTime(backup.lastBackup),
-            backup.lastBackup.has_value(), backup.size};
+            backup.lastBackup.has_value(), backup.size, false};
 }
 
 }  // namespace marrowfen

@@ -108,12 +108,15 @@ struct DeviceBackupValue {
     Q_PROPERTY(QDateTime lastBackup MEMBER lastBackup)
     Q_PROPERTY(bool hasLastBackup MEMBER hasLastBackup)
     Q_PROPERTY(double size READ sizeNumber)
+    Q_PROPERTY(bool removable MEMBER removable)
 public:
     QString path;
     QString name;
     QDateTime lastBackup;
     bool hasLastBackup = false;
     qint64 size = 0;
+    // The user may delete it (see Removal): only then does its card offer to.
+    bool removable = false;
     double sizeNumber() const { return double(size); }
     static DeviceBackupValue from(const DeviceBackup& backup);
 };

@@ -33,7 +33,8 @@ Card trashCard(const Suggestions::TrashInfo& trash, bool emptying, const QLocale
     return card;
 }
 
-Card backupCard(const DeviceBackup& backup, const QDateTime& now, bool deleting, const QLocale& locale) {
+Card backupCard(const DeviceBackup& backup, const QDateTime& now, bool deleting, bool removable,
+                const QLocale& locale) {
     Card card;
     card.headline =
         formatBytes(backup.size, locale) + QStringLiteral(" in an old backup of ") + QString::fromStdString(backup.name);
@@ -44,6 +45,7 @@ Card backupCard(const DeviceBackup& backup, const QDateTime& now, bool deleting,
         card.detail = QStringLiteral("Newer backups aren't affected.");
     card.isBusy = deleting;
     card.busyText = QStringLiteral("Deleting…");
+    card.offersPrimary = removable;
     return card;
 }
 

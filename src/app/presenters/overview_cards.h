@@ -17,6 +17,8 @@ struct Card {
     QString detail;
     bool isBusy = false;
     QString busyText;
+    // The primary button (it deletes) shows only where the removal can succeed.
+    bool offersPrimary = true;
 };
 
 // The names of the first two hidden items, joined by ", ".
@@ -26,7 +28,9 @@ QString hiddenNames(const Suggestions::TrashInfo& trash);
 Card trashCard(const Suggestions::TrashInfo& trash, bool emptying, const QLocale& locale = QLocale());
 
 // "64 GB in an old backup of Sam's phone"; the second line says when it was last made,
-// relative to `now`, when that is known. Busy while `deleting`.
-Card backupCard(const DeviceBackup& backup, const QDateTime& now, bool deleting, const QLocale& locale = QLocale());
+// relative to `now`, when that is known. Busy while `deleting`. "Delete backup" only where
+// the user may remove it (`removable`).
+Card backupCard(const DeviceBackup& backup, const QDateTime& now, bool deleting, bool removable = true,
+                const QLocale& locale = QLocale());
 
 }  // namespace marrowfen::OverviewCards

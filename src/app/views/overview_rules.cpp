@@ -36,6 +36,7 @@ AttentionCardForm cardForm(const OverviewCards::Card& card) {
     out.detail = card.detail;
     out.isBusy = card.isBusy;
     out.busyText = card.busyText;
+    out.offersPrimary = card.offersPrimary;
     return out;
 }
 
@@ -120,7 +121,7 @@ AttentionCardForm OverviewRules::backupCard(const DeviceBackupValue& backup, Der
     DeviceBackup record{backup.path.toStdString(), backup.name.toStdString(), std::nullopt, std::nullopt, backup.size};
     if (backup.hasLastBackup) record.lastBackup = Date::fromUnix(double(backup.lastBackup.toMSecsSinceEpoch()) / 1000.0);
     const QDateTime now = lists ? toDateTime(lists->now()) : QDateTime::currentDateTimeUtc();
-    return cardForm(OverviewCards::backupCard(record, now, running.contains(backup.path)));
+    return cardForm(OverviewCards::backupCard(record, now, running.contains(backup.path), backup.removable));
 }
 
 QStringList SuggestionExpansion::ids() const {

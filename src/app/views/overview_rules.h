@@ -98,11 +98,13 @@ struct AttentionCardForm {
     Q_PROPERTY(QString detail MEMBER detail CONSTANT)
     Q_PROPERTY(bool isBusy MEMBER isBusy CONSTANT)
     Q_PROPERTY(QString busyText MEMBER busyText CONSTANT)
+    Q_PROPERTY(bool offersPrimary MEMBER offersPrimary CONSTANT)
 public:
     QString headline;
     QString detail;
     bool isBusy = false;
     QString busyText;
+    bool offersPrimary = true;
 };
 
 // The Overview tab's rules as QML calls them (see app/presenters/what_grew.h,

@@ -20,6 +20,8 @@ Item {
     property bool isBusy: false
     property string busyText
     property string primaryTitle
+    // False takes the primary button away (the model says its action cannot succeed).
+    property bool offersPrimary: true
     property string secondaryTitle
     signal primaryClicked()
     signal secondaryClicked()
@@ -99,7 +101,7 @@ Item {
                     verticalPadding: 9
                     dimsWhenDisabled: false
                     objectName: "primaryButton"
-                    visible: !card.isBusy
+                    visible: !card.isBusy && card.offersPrimary
                     text: card.primaryTitle
                     onClicked: card.primaryClicked()
                 }

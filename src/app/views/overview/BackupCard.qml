@@ -16,6 +16,7 @@ AttentionCard {
     isBusy: texts.isBusy
     busyText: texts.busyText
     primaryTitle: qsTr("Delete backup")
+    offersPrimary: texts.offersPrimary
     secondaryTitle: qsTr("Show in File Manager")
     onPrimaryClicked: model.cleanups.confirmDeleteBackup(model.lists.oldBackup.path)
     onSecondaryClicked: Desktop.reveal(model.lists.oldBackup.path)
