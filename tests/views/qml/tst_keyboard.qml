@@ -179,7 +179,13 @@ Item {
             Rig.model.navigation.tab = Tab.Folders
             wait(0)
             const list = find(view, "children")
-            tabToRow(30)
+            const first = tabToRow(30)
+            // Back from a row: the folder's own header buttons, before the list.
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            compare(focused().objectName, "revealButton")
+            verify(inside(focused(), list.headerItem))
+            keyClick(Qt.Key_Tab)
+            compare(focused(), first)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
             compare(rowOf(focused()).title, "g02")
