@@ -74,8 +74,26 @@ TestCase {
         verify(find(tab, "removeVolumes") !== null)
         // Selected again two minutes later: Docker is asked again.
         compare(test.model.dev.docker.kind, ToolState.Ready)
-        selectTab()
+        const shown = selectShownTab()
         compare(Rig.readText(Rig.toolPath("docker.runs")), "run\nrun\n")
+        // The keyboard reaches the volumes' Remove, which shows while it has the focus.
+        tryCompare(test.model.dev.docker, "kind", ToolState.Ready)
+        let remove = null
+        // Every usage row has the button; only the volumes' row offers it.
+        const offered = item => {
+            if (item.objectName === "removeVolumes" && item.parent.parent.visible) return item
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = offered(item.children[i])
+                if (found) return found
+            }
+            return null
+        }
+        tryVerify(() => (remove = offered(shown)) !== null)
+        verify(remove.activeFocusOnTab)
+        compare(remove.parent.parent.opacity, 0)
+        remove.forceActiveFocus(Qt.TabFocusReason)
+        tryCompare(remove.parent.parent, "opacity", 1)
+        verify(remove.visible)
     }
 
     function test_ollamaBusyOnlyTheMatchingModel() {

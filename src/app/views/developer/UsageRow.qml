@@ -6,7 +6,8 @@ import QuenbyTheme
 import QuenbyUI
 import Marrowfen
 
-// One line of Docker's disk usage; the "Local Volumes" row offers "Remove" on hover.
+// One line of Docker's disk usage; the "Local Volumes" row offers "Remove" on hover, and to
+// the keyboard whenever the button has the focus (it stays in the focus chain while hidden).
 Item {
     id: row
 
@@ -18,7 +19,7 @@ Item {
     required property var reclaimable
     property bool showsHoverState: false
 
-    readonly property bool hovered: hover.hovered || showsHoverState
+    readonly property bool hovered: hover.hovered || showsHoverState || removeVolumes.activeFocus
     readonly property dockerUsageForm form: DeveloperRules.usage(type, size, active, count, reclaimable)
     readonly property bool removable: form.removable
     readonly property bool removing: model.cleanups.runningCleanups.indexOf("docker-volumes") >= 0
@@ -91,7 +92,9 @@ Item {
     }
 
     Item {
-        visible: row.overlay
+        // Transparent rather than hidden when not shown, so Tab still reaches the button.
+        visible: row.removable || row.removing
+        opacity: row.overlay ? 1 : 0
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.right: parent.right
@@ -119,11 +122,13 @@ Item {
                 scale: 0.7
             }
             SecondaryButton {
+                id: removeVolumes
                 compact: true
                 dimsWhenDisabled: false
                 objectName: "removeVolumes"
                 visible: !row.removing
                 text: qsTr("Remove")
+                Accessible.name: qsTr("Remove unused volumes")
                 onClicked: row.model.cleanups.confirmDockerVolumesPrune()
             }
         }
