@@ -89,7 +89,11 @@ Item {
             Layout.fillHeight: true
             visible: page.blocks.tabBar
             active: page.blocks.tabBar
-            sourceComponent: [overview, folders, files, developer][page.model.navigation.tab] ?? overview
+            // By address: a tab's types load when it is first chosen, not with the panel.
+            readonly property url address: Qt.resolvedUrl("../tabs/" + (["OverviewTab", "FoldersTab", "LargeFilesTab",
+                "DeveloperTab"][page.model.navigation.tab] ?? "OverviewTab") + ".qml")
+            onAddressChanged: setSource(address, { model: page.model })
+            Component.onCompleted: setSource(address, { model: page.model })
         }
 
         MessageBanner {
@@ -119,9 +123,4 @@ Item {
             shown: page.shown && visible
         }
     }
-
-    Component { id: overview; OverviewTab { model: page.model } }
-    Component { id: folders; FoldersTab { model: page.model } }
-    Component { id: files; LargeFilesTab { model: page.model } }
-    Component { id: developer; DeveloperTab { model: page.model } }
 }
