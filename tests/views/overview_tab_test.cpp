@@ -216,6 +216,7 @@ private slots:
         QVERIFY(!tab.shows("growthPlaceholder"));
 
         // The menu offers every scan after the newest, newest first.
+        tab.click("baselinePicker");
         auto* menu = tab.root()->findChild<QObject*>("pickerMenu");
         QVERIFY(menu);
         QTRY_COMPARE(menu->property("count").toInt(), 2);

@@ -12,7 +12,8 @@ Item {
     property bool animated: true
     // The card is on screen (also while it leaves).
     readonly property bool present: shown.present
-    readonly property Item card: noticeCard
+    // Null until the first notice: the card is made then, and kept.
+    readonly property Item card: cardLoader.item
 
     // What the card shows, kept while it leaves so it does not empty out on its way.
     QtObject {
@@ -36,7 +37,7 @@ Item {
                 arrive.restart()
             } else {
                 lift.y = 0
-                noticeCard.opacity = 1
+                cardLoader.opacity = 1
             }
         } else if (shown.present) {
             arrive.stop()
@@ -54,37 +55,45 @@ Item {
     }
     Component.onCompleted: sync()
 
-    NoticeCard {
-        id: noticeCard
+    // Loaded by address, so a session without a notice never reads the card's types.
+    Loader {
+        id: cardLoader
         visible: shown.present
+        active: false
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.rightMargin: 20
         anchors.bottomMargin: 20
-        title: shown.title
-        text: shown.text
-        buttons: shown.buttons
-        linkTitle: shown.linkTitle
-        maximumHeight: NoticeRules.cardMaximumHeight(host.height)
         opacity: 0
         transform: Translate { id: lift; y: 40 }
 
-        onCloseClicked: Notices.dismiss()
-        onLinkClicked: Notices.openLink()
-        onAnswered: share => Notices.answerUsage(share)
+        onVisibleChanged: if (visible && !active) {
+            setSource("NoticeCard.qml", { title: shown.title, text: shown.text, buttons: shown.buttons })
+            active = true
+        }
+        onLoaded: {
+            item.title = Qt.binding(() => shown.title)
+            item.text = Qt.binding(() => shown.text)
+            item.buttons = Qt.binding(() => shown.buttons)
+            item.linkTitle = Qt.binding(() => shown.linkTitle)
+            item.maximumHeight = Qt.binding(() => NoticeRules.cardMaximumHeight(host.height))
+            item.closeClicked.connect(Notices.dismiss)
+            item.linkClicked.connect(Notices.openLink)
+            item.answered.connect(share => Notices.answerUsage(share))
+        }
     }
 
     // In from the bottom edge with a fade; out the same way, a little quicker.
     ParallelAnimation {
         id: arrive
         NumberAnimation { target: lift; property: "y"; to: 0; duration: 350; easing.type: Easing.OutCubic }
-        NumberAnimation { target: noticeCard; property: "opacity"; to: 1; duration: 350; easing.type: Easing.OutCubic }
+        NumberAnimation { target: cardLoader; property: "opacity"; to: 1; duration: 350; easing.type: Easing.OutCubic }
     }
     SequentialAnimation {
         id: leave
         ParallelAnimation {
             NumberAnimation { target: lift; property: "y"; to: 40; duration: 250; easing.type: Easing.InCubic }
-            NumberAnimation { target: noticeCard; property: "opacity"; to: 0; duration: 250; easing.type: Easing.InCubic }
+            NumberAnimation { target: cardLoader; property: "opacity"; to: 0; duration: 250; easing.type: Easing.InCubic }
         }
         PropertyAction { target: shown; property: "present"; value: false }
     }

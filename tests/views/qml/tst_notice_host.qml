@@ -42,7 +42,8 @@ Item {
 
         function test_nothingShownAddsNothing() {
             verify(!first.present)
-            verify(!first.card.visible)
+            // No card at all until the first notice, and none shown once it has gone.
+            verify(!first.card || !first.card.visible)
             mouseClick(panel, 430, 680)
             compare(panelClicks.count, 1)
         }
@@ -101,6 +102,8 @@ Item {
                 NoticeStage.showUsageQuestion()
             else
                 NoticeStage.showMessage("Title", "Body", "Read", "https://example.org/news")
+            // The second host may have made its card just now: click once it is laid out.
+            waitForRendering(second.card)
             mouseClick(child(second.card, data.button))
             verify(!first.present && !second.present)
         }

@@ -78,7 +78,13 @@ ColumnLayout {
             Accessible.role: Accessible.ButtonMenu
             Accessible.name: text
             Accessible.description: qsTr("Compare with an earlier scan")
-            onClicked: pickerMenu.popup(picker, 0, picker.height + 4)
+            // The menu is made on the first opening and kept: most sessions never open it.
+            property Menu menu: null
+            onClicked: {
+                if (!menu)
+                    menu = menuComponent.createObject(picker)
+                menu.popup(picker, 0, picker.height + 4)
+            }
             Keys.onPressed: event => {
                 if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Down) return
                 picker.clicked()
@@ -106,23 +112,26 @@ ColumnLayout {
             }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
 
-            Menu {
-                id: pickerMenu
-                objectName: "pickerMenu"
-                focus: true
-                Instantiator {
-                    model: section.snapshots.history
-                    delegate: MenuItem {
-                        required property int index
-                        required property var date
-                        objectName: "pickerItem" + index
-                        text: OverviewRules.pickerTitle(date, section.latestDate)
-                        font: Theme.font(12)
-                        onTriggered: section.snapshots.chooseBaseline(index)
+            Component {
+                id: menuComponent
+                Menu {
+                    id: pickerMenu
+                    objectName: "pickerMenu"
+                    focus: true
+                    Instantiator {
+                        model: section.snapshots.history
+                        delegate: MenuItem {
+                            required property int index
+                            required property var date
+                            objectName: "pickerItem" + index
+                            text: OverviewRules.pickerTitle(date, section.latestDate)
+                            font: Theme.font(12)
+                            onTriggered: section.snapshots.chooseBaseline(index)
+                        }
+                        // The newest scan is what every entry is compared with: it is not offered.
+                        onObjectAdded: (index, object) => { if (index > 0) pickerMenu.insertItem(index - 1, object) }
+                        onObjectRemoved: (index, object) => pickerMenu.removeItem(object)
                     }
-                    // The newest scan is what every entry is compared with: it is not offered.
-                    onObjectAdded: (index, object) => { if (index > 0) pickerMenu.insertItem(index - 1, object) }
-                    onObjectRemoved: (index, object) => pickerMenu.removeItem(object)
                 }
             }
         }

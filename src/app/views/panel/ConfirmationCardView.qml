@@ -24,7 +24,11 @@ Item {
     property Item returnFocus: null
     property bool returnRing: false
 
-    onVisibleChanged: {
+    // Made by its loader on the first action that asks, so it may open visible.
+    Component.onCompleted: if (visible) followVisibility()
+    onVisibleChanged: followVisibility()
+
+    function followVisibility() {
         if (visible) {
             const was = Window.activeFocusItem
             overlay.returnFocus = was

@@ -30,21 +30,28 @@ Item {
             model: page.model
         }
 
-        HistoryLoadingView {
+        // The pages of a passing state are made only while they show, and loaded by
+        // address: most starts never see the welcome or the first scan at all.
+        Loader {
+            id: loadingHistory
             objectName: "loadingHistory"
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: page.blocks.loadingHistory
-            shown: page.shown && visible
+            active: visible
+            source: "HistoryLoadingView.qml"
+            onLoaded: item.shown = Qt.binding(() => page.shown && loadingHistory.visible)
         }
 
-        WelcomeView {
+        Loader {
+            id: welcome
             objectName: "welcome"
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: page.blocks.welcome
-            model: page.model
-            shown: page.shown && visible
+            active: visible
+            Component.onCompleted: setSource("WelcomeView.qml", { model: page.model })
+            onLoaded: item.shown = Qt.binding(() => page.shown && welcome.visible)
         }
 
         SpaceSummary {
@@ -58,13 +65,15 @@ Item {
             model: page.model
         }
 
-        FirstScanView {
+        Loader {
+            id: firstScan
             objectName: "firstScan"
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: page.blocks.firstScan
-            model: page.model
-            shown: page.shown && visible
+            active: visible
+            Component.onCompleted: setSource("FirstScanView.qml", { model: page.model })
+            onLoaded: item.shown = Qt.binding(() => page.shown && firstScan.visible)
         }
 
         TabBar {

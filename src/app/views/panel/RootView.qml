@@ -78,29 +78,40 @@ Rectangle {
             shown: root.shown
         }
 
+        // By address, so its types load on its first showing too.
         Loader {
+            id: settingsPage
             objectName: "settingsPage"
             x: (1 - root.swap) * pages.width
             width: pages.width
             height: pages.height
             visible: root.swap > 0
             active: root.settingsMade
-            sourceComponent: SettingsView {
-                model: root.model
-                usageAllowed: root.usageAllowed
-                usageOffered: root.usageOffered
-                onUsageAnswered: allowed => root.usageAnswered(allowed)
+            Component.onCompleted: setSource("../settings/SettingsView.qml", { model: root.model })
+            onLoaded: {
+                item.usageAllowed = Qt.binding(() => root.usageAllowed)
+                item.usageOffered = Qt.binding(() => root.usageOffered)
+                item.usageAnswered.connect(allowed => root.usageAnswered(allowed))
             }
         }
     }
 
-    ConfirmationCardView {
+    // Made when a first destructive action asks, then kept.
+    Loader {
+        id: confirmationCard
         objectName: "confirmationCard"
         anchors.fill: parent
-        radius: root.radius_
         visible: root.model.cleanups.confirmation.active
-        confirmation: root.model.cleanups.confirmation
-        shown: root.shown
+        active: false
+        onVisibleChanged: if (visible) active = true
+        Component.onCompleted: {
+            setSource("ConfirmationCardView.qml", { confirmation: root.model.cleanups.confirmation })
+            if (visible) active = true
+        }
+        onLoaded: {
+            item.radius = Qt.binding(() => root.radius_)
+            item.shown = Qt.binding(() => root.shown)
+        }
     }
 
     Rectangle {
