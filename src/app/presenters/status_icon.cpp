@@ -1,6 +1,7 @@
 #include "app/presenters/status_icon.h"
 
 #include <QFont>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -93,11 +94,51 @@ QImage image(int size, qreal scale, SpaceLevel level, const QString& figure) {
     return out;
 }
 
+namespace {
+
+// Draws the icon at the size asked, when asked: a tray slot shows one size, where a full set
+// of kSizes at both scales would keep ten images for the whole session.
+class DrawnIcon final : public QIconEngine {
+public:
+    DrawnIcon(SpaceLevel level, QString figure) : level_(level), figure_(std::move(figure)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(rect.width(), rect.height());
+        if (side <= 0) return;
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QRect square(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side);
+        painter->drawImage(square, image(side, scale, level_, figure_));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    // `size` is in device pixels here.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override {
+        const int side = std::min(size.width(), size.height());
+        if (side <= 0 || scale <= 0) return {};
+        return QPixmap::fromImage(image(std::max(1, px(side / scale)), scale, level_, figure_));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const int size : kSizes) sizes.append(QSize(size, size));
+        return sizes;
+    }
+
+    QIconEngine* clone() const override { return new DrawnIcon(level_, figure_); }
+    QString key() const override { return QStringLiteral("marrowfen-status"); }
+
+private:
+    SpaceLevel level_;
+    QString figure_;
+};
+
+}  // namespace
+
 QIcon icon(SpaceLevel level, const QString& figure) {
-    QIcon out;
-    for (const int size : kSizes)
-        for (const qreal scale : {1.0, 2.0}) out.addPixmap(QPixmap::fromImage(image(size, scale, level, figure)));
-    return out;
+    return QIcon(new DrawnIcon(level, figure));
 }
 
 }  // namespace marrowfen::StatusIcon

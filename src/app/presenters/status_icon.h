@@ -27,7 +27,8 @@ QColor color(SpaceLevel level);
 // fits. Transparent elsewhere. Needs a QGuiApplication for the figure's font; any thread.
 QImage image(int size, qreal scale, SpaceLevel level, const QString& figure = {});
 
-// Every size of kSizes at scale 1 and 2 in one icon, for the XEmbed icon. GUI thread only.
+// The icon at any size and scale, drawn when asked (kSizes are the sizes it offers), for the
+// XEmbed icon and the window frame. GUI thread only.
 QIcon icon(SpaceLevel level, const QString& figure = {});
 
 }  // namespace marrowfen::StatusIcon
