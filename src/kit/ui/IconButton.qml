@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QuenbyTheme
@@ -48,21 +49,28 @@ Button {
         FocusRing { shown: control.visualFocus; radius: 7 }
     }
 
-    ToolTip {
-        visible: control.hovered && control.help !== ""
-        delay: 600
-        padding: 6
-        contentItem: Text {
-            text: control.help
-            textFormat: Text.PlainText
-            font: Theme.font(12)
-            color: Theme.ink
-        }
-        background: Rectangle {
-            radius: 6
-            color: Theme.card
-            border.width: 1
-            border.color: Theme.border
+    // The tool tip is made on the first hover: most buttons are never pointed at.
+    property ToolTip tip: null
+    onHoveredChanged: if (hovered && help !== "" && !tip) tip = tipComponent.createObject(control)
+
+    Component {
+        id: tipComponent
+        ToolTip {
+            visible: control.hovered && control.help !== ""
+            delay: 600
+            padding: 6
+            contentItem: Text {
+                text: control.help
+                textFormat: Text.PlainText
+                font: Theme.font(12)
+                color: Theme.ink
+            }
+            background: Rectangle {
+                radius: 6
+                color: Theme.card
+                border.width: 1
+                border.color: Theme.border
+            }
         }
     }
 }

@@ -281,6 +281,9 @@ Item {
             openMenu(plain)
             compare(entry(plain, "trash").text, "Move to Trash…")
             closeMenu(plain)
+            // The strip is made the first time the pointer comes.
+            mouseMove(plain, 100, plain.height / 2)
+            tryCompare(plain, "pointerInside", true)
             compare(child(plain, "trashButton").help, "Move to Trash…")
             openMenu(busy)
             compare(entry(busy, "trash").text, "Delete Permanently…")

@@ -28,13 +28,15 @@ RowLayout {
         onRunningChanged: if (running) footer.now = new Date()
     }
 
-    ScanProgressView {
+    // Made only while a scan runs, and loaded by address.
+    Loader {
+        id: progress
         objectName: "compactProgress"
         Layout.fillWidth: true
         visible: footer.scanning
-        compact: true
-        model: footer.model
-        shown: footer.shown && visible
+        active: visible
+        Component.onCompleted: setSource("ScanProgressView.qml", { model: footer.model, compact: true })
+        onLoaded: item.shown = Qt.binding(() => footer.shown && progress.visible)
     }
 
     SecondaryButton {

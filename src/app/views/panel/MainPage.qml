@@ -105,14 +105,15 @@ Item {
             Component.onCompleted: setSource(address, { model: page.model })
         }
 
-        MessageBanner {
+        Loader {
             objectName: "banner"
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             Layout.bottomMargin: 10
             visible: page.blocks.banner
-            model: page.model
+            active: visible
+            Component.onCompleted: setSource("MessageBanner.qml", { model: page.model })
         }
 
         RowDivider {

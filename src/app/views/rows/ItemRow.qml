@@ -54,7 +54,9 @@ Item {
 
     readonly property bool pointerInside: hover.hovered
     // The keyboard is on the row or on one of its buttons: the strip shows as under the pointer.
-    readonly property bool keyboardInside: keys.ringShown || strip.holdsFocus
+    readonly property bool keyboardInside: keys.ringShown || stripHoldsFocus
+    // Set by the strip: one of its buttons has the keyboard.
+    property bool stripHoldsFocus: false
     // The context menu: null until it is first opened (see openMenu).
     readonly property alias menu: made.menu
     readonly property rowLook look: ItemRowRules.look(pointerInside || keyboardInside, showsHoverState, isBusy, showsChevron)
@@ -202,88 +204,23 @@ Item {
         }
     }
 
-    // The action strip, fading in from the row's colour over its first quarter.
-    Item {
+    // The action strip, fading in from the row's colour over its first quarter. Made the first
+    // time it shows (the pointer, the keyboard, a busy row) and then kept: most rows of a list
+    // are never pointed at.
+    Loader {
         id: strip
         objectName: "strip"
         visible: row.look.stripShown
+        active: false
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        width: buttons.implicitWidth + 34
+        onVisibleChanged: if (visible) active = true
 
-        readonly property color tint: row.look.stripOnHover ? Theme.hover : Theme.card
-        readonly property bool holdsFocus: customButton.activeFocus || revealButton.activeFocus
-                                           || trashButton.activeFocus
-
-        Rectangle {
-            anchors.fill: parent
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: Qt.alpha(strip.tint, 0) }
-                GradientStop { position: 0.25; color: strip.tint }
-            }
-        }
-
-        RowLayout {
-            id: buttons
-            anchors.right: parent.right
-            anchors.rightMargin: 10
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
-
-            BusyIndicator {
-                objectName: "spinner"
-                visible: row.look.spinner
-                running: visible
-                Layout.preferredWidth: 26
-                Layout.preferredHeight: 26
-                padding: 4
-            }
-            SecondaryButton {
-                id: customButton
-                compact: true
-                dimsWhenDisabled: false
-                objectName: "customButton"
-                visible: !row.look.spinner && row.form.showsCustomButton
-                Layout.rightMargin: 4
-                text: row.buttonTitle
-                // The row's one own Tab stop, after the row itself: the menu has no entry for
-                // it. Tab goes on out of the list.
-                activeFocusOnTab: keys.activeFocus || activeFocus
-                Keys.onTabPressed: event => {
-                    if (event.modifiers & Qt.ShiftModifier)
-                        keys.forceActiveFocus(Qt.BacktabFocusReason)
-                    else
-                        event.accepted = keys.leave(true, customButton)
-                }
-                Keys.onBacktabPressed: keys.forceActiveFocus(Qt.BacktabFocusReason)
-                onClicked: row.buttonClicked()
-            }
-            IconButton {
-                id: revealButton
-                size: 26
-                symbolSize: 12
-                objectName: "revealButton"
-                // The menu and the row's own keys offer it to the keyboard.
-                focusPolicy: Qt.NoFocus
-                visible: !row.look.spinner
-                symbol: "search"
-                help: ItemRowRules.revealTitle
-                flipped: true
-                onClicked: row.reveal()
-            }
-            IconButton {
-                id: trashButton
-                size: 26
-                symbolSize: 12
-                objectName: "trashButton"
-                focusPolicy: Qt.NoFocus
-                visible: !row.look.spinner && row.offersRemoval
-                symbol: row.form.removalSymbol
-                help: row.form.removalHelp
-                onClicked: row.trash()
-            }
+        // By address: a bound component cannot be made by a loader.
+        Component.onCompleted: {
+            setSource("RowStrip.qml", { row: row, keys: keys })
+            if (visible) active = true
         }
     }
 

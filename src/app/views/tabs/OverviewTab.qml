@@ -24,13 +24,19 @@ Flickable {
         width: tab.width - 40
         spacing: 26
 
-        BackupCard {
+        // The attention cards are made only while they show, and loaded by address: most
+        // homes have neither an old backup nor a large Trash.
+        Loader {
+            Layout.fillWidth: true
             visible: tab.model.lists.hasOldBackup
-            model: tab.model
+            active: visible
+            Component.onCompleted: setSource("../overview/BackupCard.qml", { model: tab.model })
         }
-        TrashCard {
+        Loader {
+            Layout.fillWidth: true
             visible: tab.model.lists.hasTrash
-            model: tab.model
+            active: visible
+            Component.onCompleted: setSource("../overview/TrashCard.qml", { model: tab.model })
         }
         WhatGrewSection {
             objectName: "whatGrew"
