@@ -9,7 +9,7 @@ packages=(
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtquick-dialogs qml6-module-qtqml qml6-module-qtqml-models
   fonts-dejavu-core fonts-material-design-icons-iconfont fonts-symbola shared-mime-info
-  nlohmann-json3-dev libplist-dev dbus
+  nlohmann-json3-dev libplist-dev libfontconfig-dev dbus
 )
 if [ "${1:-}" != --run ]; then
   packages+=(

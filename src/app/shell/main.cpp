@@ -1,6 +1,7 @@
 // The desktop program: one copy per session, the migration, the one model, then the tray
 // shell until the user quits (or Ctrl+C / SIGTERM ends it cleanly).
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -17,6 +18,8 @@
 #include "app/shell/window_identity.h"
 #include "app/shell/signal_quit.h"
 #include "core/migration.h"
+#include "kit/ui/symbols.h"
+#include "platform/desktop/font_files.h"
 #include "platform/desktop/single_instance.h"
 #include "platform/home_locations.h"
 #include "platform/user_defaults.h"
@@ -26,6 +29,11 @@ using namespace marrowfen;
 
 int main(int argc, char** argv) {
     if (const auto status = answerCommandLine(argc, argv)) return *status;
+    // Where the symbol font also comes as WOFF and WOFF2, fontconfig may hand over one of those,
+    // which FreeType unpacks whole into memory (350 kB for the session); its TrueType file is
+    // mapped and read only where a glyph is. Before Qt reads the font list.
+    const std::string symbols = QFileInfo(quenby::Symbols::fontFile()).completeBaseName().toStdString();
+    Desktop::leaveOutFontFiles({"*/" + symbols + ".woff", "*/" + symbols + ".woff2"});
     // The views need no shader: the software scene graph draws them, first frame included, in
     // a few milliseconds and a third of the memory a GL context takes. QT_QUICK_BACKEND still
     // picks another.
