@@ -38,6 +38,36 @@ fresh_home() {
   rm -rf "$WORK/home"; mkdir -p "$WORK/home/.config/Marrowfen"
   printf "{\"hasStarted\": true}\n" >"$WORK/home/.config/Marrowfen/settings.json"
 }
+# A returning user'"'"'s home, the same for every program measured: 8,000 small files in 40
+# folders, large files (allocated, not written) in Videos, Downloads, a project'"'"'s build, the
+# cache and the Trash, and two scans stored by the program'"'"'s own code: one of a day ago, one
+# of now after a new video came. The panel then shows what grew, the largest files and the
+# suggestions, as it does at a log-in.
+returning_home() {
+  fresh_home
+  python3 - "$HOME" <<"PY"
+import os, sys
+home = sys.argv[1]
+for d in range(40):
+    folder = os.path.join(home, "Documents", "folder %02d" % d)
+    os.makedirs(folder)
+    for f in range(200):
+        with open(os.path.join(folder, "note %03d.txt" % f), "w") as out:
+            out.write("a note\n" * (f % 7 + 1))
+PY
+  mkdir -p "$HOME/Videos" "$HOME/Downloads" "$HOME/Projects/app/build" "$HOME/.cache/thumbnails" \
+    "$HOME/.local/share/Trash/files" "$HOME/.local/share/Trash/info"
+  fallocate -l 600M "$HOME/Videos/holiday.mkv"
+  fallocate -l 400M "$HOME/Downloads/installer.iso"
+  fallocate -l 120M "$HOME/Projects/app/build/output.bin"
+  fallocate -l 600M "$HOME/.cache/thumbnails/large.cache"
+  fallocate -l 700M "$HOME/.local/share/Trash/files/old.zip"
+  printf "[Trash Info]\nPath=%s/old.zip\nDeletionDate=2026-12-01T10:00:00\n" "$HOME" \
+    >"$HOME/.local/share/Trash/info/old.zip.trashinfo"
+  "$BUILD/bench/desktop/seed_scans" --tree "$HOME" --days-ago 1
+  fallocate -l 300M "$HOME/Videos/new.mkv"
+  "$BUILD/bench/desktop/seed_scans" --tree "$HOME"
+}
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_DATA_HOME=$WORK/home/.local/share
 export XDG_CACHE_HOME=$WORK/home/.cache
 icon() {
@@ -85,7 +115,7 @@ peer_rss() {
   sleep 3
   rss=$(rss_mib $ppid)
 }
-fresh_home
+returning_home
 : >"$WORK/peers"
 for peer in filelight qdirstat baobab; do
   command -v $peer >/dev/null || continue
@@ -96,8 +126,8 @@ for peer in filelight qdirstat baobab; do
   echo "$peer $ppid $rss $nogl" >>"$WORK/peers"
 done
 
-# Memory with the panel shown once, then CPU while it stays hidden.
-fresh_home
+# Memory with the panel shown once over the two scans, then CPU while it stays hidden.
+returning_home
 "$app" >/dev/null 2>&1 & pid=$!
 until icon >/dev/null; do sleep 0.01; done
 eval "$(xdotool getwindowgeometry --shell "$(icon)")"
