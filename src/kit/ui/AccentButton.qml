@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
 import QuenbyUI
@@ -8,7 +7,7 @@ import QuenbyUI
 // fill with a 1.5-pt inner outline in black (80 %), padded 16 by 9 (no side padding with
 // `fullWidth`, where it takes the offered width, title centred). Dims to 0.8 while pressed;
 // never dims when disabled.
-Button {
+ButtonBase {
     id: control
 
     property bool fullWidth: false

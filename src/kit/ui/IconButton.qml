@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QuenbyTheme
 import QuenbyUI
 
@@ -8,7 +7,7 @@ import QuenbyUI
 // in a `size` square that turns Theme.button under the pointer and mirrored left to right when
 // `flipped`. Colour `tint` when one is given, else Theme.secondary; disabled: Theme.tertiary
 // at 0.6, no hover look, no clicks. `help` is its tool tip, shown as it stands.
-Button {
+ButtonBase {
     id: control
 
     property string symbol
@@ -50,27 +49,14 @@ Button {
     }
 
     // The tool tip is made on the first hover: most buttons are never pointed at.
-    property ToolTip tip: null
+    property HelpBubble tip: null
     onHoveredChanged: if (hovered && help !== "" && !tip) tip = tipComponent.createObject(control)
 
     Component {
         id: tipComponent
-        ToolTip {
+        HelpBubble {
             visible: control.hovered && control.help !== ""
-            delay: 600
-            padding: 6
-            contentItem: Text {
-                text: control.help
-                textFormat: Text.PlainText
-                font: Theme.font(12)
-                color: Theme.ink
-            }
-            background: Rectangle {
-                radius: 6
-                color: Theme.card
-                border.width: 1
-                border.color: Theme.border
-            }
+            text: control.help
         }
     }
 }

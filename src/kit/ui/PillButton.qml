@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
 import QuenbyUI
 
 // The kit's pill: one line of 13-pt medium `ink` on a radius-8 `fill`, padded 12 by 7, always
 // its ideal size. Dims to 0.75 while pressed; never dims when disabled.
-Button {
+ButtonBase {
     id: control
 
     required property color fill

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
 import QuenbyUI
@@ -9,7 +8,7 @@ import QuenbyUI
 // wins over compact); a caller may set `verticalPadding` for its own height. `fullWidth` takes
 // the width a layout offers. Dims to 0.8 while pressed and, with `dimsWhenDisabled`, to 0.35
 // when disabled.
-Button {
+ButtonBase {
     id: control
 
     property bool fullWidth: false

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QuenbyTheme
 import QuenbyUI
 
@@ -8,7 +7,7 @@ import QuenbyUI
 // `keepsFootprint` (the kit's quietButton modifier) the button takes only its label's space
 // and the `reach` around it still presses it. The label is the title in Theme.ink unless the
 // caller gives a contentItem of its own.
-Button {
+ButtonBase {
     id: control
 
     property real reach: 0

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
 import QuenbyUI
@@ -8,7 +7,7 @@ import QuenbyUI
 // 12.5 pt padded 12 by 7, `compact` 12 pt by 11 by 6. Without `fullWidth` it is always as wide
 // as its title (a layout never squeezes it); with it, it takes the offered width and its title
 // may elide. Dims to 0.7 while pressed and, with `dimsWhenDisabled`, to 0.4 when disabled.
-Button {
+ButtonBase {
     id: control
 
     property bool fullWidth: false

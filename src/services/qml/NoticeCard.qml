@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates
 import QtQuick.Layouts
 import QuenbyTheme
 import QuenbyUI
@@ -100,7 +100,21 @@ Item {
             clip: true
             interactive: contentHeight > height
             boundsBehavior: Flickable.StopAtBounds
-            ScrollIndicator.vertical: ScrollIndicator {}
+            // A thin bar while the text scrolls, fading out after.
+            ScrollIndicator.vertical: ScrollIndicator {
+                id: scrollHint
+                implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
+                implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+                padding: 2
+                contentItem: Rectangle {
+                    implicitWidth: 2
+                    implicitHeight: 2
+                    color: Theme.tertiary
+                    visible: scrollHint.size < 1
+                    opacity: scrollHint.active ? 0.75 : 0
+                    Behavior on opacity { NumberAnimation { duration: 200 } }
+                }
+            }
 
             Text {
                 id: noticeText

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
 import QuenbyUI
@@ -89,7 +88,7 @@ ColumnLayout {
         }
     }
 
-    Button {
+    ButtonBase {
         id: toggle
         objectName: "worktreeToggle"
         visible: rows.activeCount > 0

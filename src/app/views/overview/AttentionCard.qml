@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
 import QuenbyUI
@@ -81,12 +80,11 @@ Item {
                 Layout.topMargin: 4
                 spacing: 8
 
-                BusyIndicator {
+                Spinner {
                     objectName: "spinner"
                     visible: card.isBusy
                     running: visible
-                    Layout.preferredWidth: 20
-                    Layout.preferredHeight: 20
+                    diameter: 20
                     padding: 2
                 }
                 Text {

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates
 import QtQuick.Layouts
 import QuenbyTheme
 import QuenbyUI
@@ -79,7 +79,7 @@ ColumnLayout {
             Accessible.name: text
             Accessible.description: qsTr("Compare with an earlier scan")
             // The menu is made on the first opening and kept: most sessions never open it.
-            property Menu menu: null
+            property RowMenu menu: null
             onClicked: {
                 if (!menu)
                     menu = menuComponent.createObject(picker)
@@ -114,18 +114,16 @@ ColumnLayout {
 
             Component {
                 id: menuComponent
-                Menu {
+                RowMenu {
                     id: pickerMenu
                     objectName: "pickerMenu"
-                    focus: true
                     Instantiator {
                         model: section.snapshots.history
-                        delegate: MenuItem {
+                        delegate: RowMenuItem {
                             required property int index
                             required property var date
                             objectName: "pickerItem" + index
                             text: OverviewRules.pickerTitle(date, section.latestDate)
-                            font: Theme.font(12)
                             onTriggered: section.snapshots.chooseBaseline(index)
                         }
                         // The newest scan is what every entry is compared with: it is not offered.
@@ -180,7 +178,7 @@ ColumnLayout {
         }
     }
 
-    Button {
+    ButtonBase {
         id: expand
         objectName: "expandButton"
         visible: section.form.showsExpandButton

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
-import QuenbyTheme
+import QuenbyUI
 
 // A hover help text in the app's look, shown after the pointer rests on its parent a moment.
 // Put it inside the item it explains, with `shows` bound to that item's hover. The tool tip
@@ -11,30 +10,15 @@ Item {
 
     property string text
     property bool shows: false
-    property ToolTip tip: null
+    property HelpBubble tip: null
 
     onShowsChanged: if (shows && text !== "" && !tip) tip = tipComponent.createObject(help.parent)
 
     Component {
         id: tipComponent
-        ToolTip {
-            id: tip
+        HelpBubble {
             visible: help.shows && help.text !== ""
             text: help.text
-            delay: 600
-            padding: 6
-            contentItem: Text {
-                text: tip.text
-                textFormat: Text.PlainText
-                font: Theme.font(12)
-                color: Theme.ink
-            }
-            background: Rectangle {
-                radius: 6
-                color: Theme.card
-                border.width: 1
-                border.color: Theme.border
-            }
         }
     }
 }

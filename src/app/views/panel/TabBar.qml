@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates
 import QtQuick.Layouts
 import QuenbyTheme
 import QuenbyUI
@@ -64,6 +64,10 @@ Flickable {
                 readonly property bool selected: bar.model.navigation.tab === button.modelData.tab
 
                 objectName: "tab:" + button.modelData.title
+                implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                        implicitContentWidth + leftPadding + rightPadding)
+                implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                                         implicitContentHeight + topPadding + bottomPadding)
                 padding: 0
                 leftPadding: 12
                 rightPadding: 12

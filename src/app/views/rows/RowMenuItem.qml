@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates
 import QuenbyTheme
 
 // One entry of the item row's menu: 13-pt Theme.ink, Theme.hover under the pointer; with
@@ -10,6 +10,10 @@ MenuItem {
     property bool divider: false
 
     enabled: !divider
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
     Accessible.role: divider ? Accessible.Separator : Accessible.MenuItem
     leftPadding: 10
     rightPadding: 10

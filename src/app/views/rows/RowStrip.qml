@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QuenbyTheme
 import QuenbyUI
@@ -40,12 +39,11 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
 
-        BusyIndicator {
+        Spinner {
             objectName: "spinner"
             visible: strip.row.look.spinner
             running: visible
-            Layout.preferredWidth: 26
-            Layout.preferredHeight: 26
+            diameter: 26
             padding: 4
         }
         SecondaryButton {

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates
 import QtQuick.Layouts
 import QuenbyTheme
 import QuenbyUI
@@ -21,6 +21,9 @@ ComboBox {
     model: entries
     Accessible.name: label
     implicitWidth: widestEntry() + leftPadding + rightPadding
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding,
+                             implicitIndicatorHeight + topPadding + bottomPadding)
     textRole: "text"
     currentIndex: selected
     displayText: currentIndex >= 0 ? currentText : ""
@@ -75,6 +78,10 @@ ComboBox {
         required property int index
         required property var modelData
         width: ListView.view ? ListView.view.width : implicitWidth
+        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                implicitContentWidth + leftPadding + rightPadding)
+        implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                                 implicitContentHeight + topPadding + bottomPadding)
         highlighted: picker.highlightedIndex === index
         text: modelData.text
         leftPadding: 10

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates
 import QtQuick.Layouts
 import Marrowfen
 
@@ -13,8 +13,7 @@ ScrollView {
     // Draws the rows that offer an action as if the pointer rested on them (the gallery).
     property bool showsHoverState: false
 
-    ScrollBar.vertical.policy: ScrollBar.AlwaysOff
-    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+    // No scroll bars: the kit draws none.
     contentWidth: availableWidth
     contentHeight: sections.implicitHeight + 36
 
