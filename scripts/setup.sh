@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libxcb1-dev qt6-declarative-dev libgl-dev
-  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qtquick qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtquick-dialogs qml6-module-qtqml qml6-module-qtqml-models
   fonts-dejavu-core fonts-material-design-icons-iconfont fonts-symbola shared-mime-info
@@ -13,7 +13,7 @@ packages=(
 )
 if [ "${1:-}" != --run ]; then
   packages+=(
-    git qt6-tools-dev-tools qml6-module-qttest libplist-utils
+    git qt6-tools-dev-tools qml6-module-qttest qml6-module-qtquick-controls libplist-utils
     libgtest-dev libgmock-dev
     dbus-daemon dbus-x11 xvfb xauth
     dunst trayer xcompmgr xdotool imagemagick x11-utils desktop-file-utils appstream
