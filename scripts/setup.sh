@@ -16,7 +16,7 @@ if [ "${1:-}" != --run ]; then
     git qt6-tools-dev-tools qml6-module-qttest qml6-module-qtquick-controls libplist-utils
     libgtest-dev libgmock-dev
     dbus-daemon dbus-x11 xvfb xauth
-    dunst trayer xcompmgr xdotool imagemagick x11-utils desktop-file-utils appstream
+    dunst trayer xcompmgr xdotool imagemagick x11-utils desktop-file-utils appstream xfce4-panel
     at-spi2-core python3-pyatspi
     python3 libglib2.0-bin
     ncdu gdu
