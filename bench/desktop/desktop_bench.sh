@@ -3,14 +3,16 @@
 # trayer as the XEmbed tray), software renderer for both:
 #   - start -> tray icon docked (marrowfen) against start -> window mapped (the bare window),
 #     median of N starts, both seen by the same polling of the X server;
-#   - resident memory with the panel shown once, against the bare window's, and both by
-#     mapping (smaps_breakdown.py: Qt libraries, fonts, heaps, the program's code);
+#   - resident memory with the panel shown once over a returning user's home (two stored scans),
+#     against the bare window's, and both by mapping (smaps_breakdown.py: Qt libraries, fonts,
+#     heaps, the program's code);
 #   - CPU used while the panel is hidden, over IDLE seconds;
 #   - the peers installed (filelight, qdirstat, baobab), each over the same home folder: resident
 #     memory a few seconds after its window maps, as they start and with GL kept out, beside
 #     the program's in the breakdown;
 #   - panel_bench: show -> first frame (first and later) and memory over a /usr snapshot.
 # Usage: bench/desktop/desktop_bench.sh BUILD_DIR [RUNS] [IDLE_SECONDS]
+# BUILD_DIR holds marrowfen, bare_qml_window, panel_bench and seed_scans.
 set -euo pipefail
 build=$(cd "${1:?build folder, e.g. build-release}" && pwd)
 runs=${2:-5}
