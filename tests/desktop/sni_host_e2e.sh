@@ -13,13 +13,11 @@ rm -f "$out"/*.png
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A home of its own, set before the bus starts: the panel's settings daemon is started by the
-# bus and reads the bus's environment. A returning user, warned only below 1 GB free, so the
-# icon has its resting ink.
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-export XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/run
-mkdir -p "$XDG_CONFIG_HOME/Marrowfen" "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+# The home is set before the bus starts: the panel's settings daemon is started by the bus and
+# reads the bus's environment. A returning user, warned only below 1 GB free, so the icon has
+# its resting ink.
+source "$(dirname "$0")/own_home.sh" "$work"
+mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
 printf '{"hasStarted": true, "warningThresholdGB": 1}\n' >"$XDG_CONFIG_HOME/Marrowfen/settings.json"
 # One panel along the top holding only the status tray, at its trailing end.
 cat >"$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml" <<'XML'

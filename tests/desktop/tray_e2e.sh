@@ -20,11 +20,7 @@ rm -f "$out"/*.png
 work=$(mktemp -d)
 trap 'kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# A home of its own: nothing of the user's is read or written.
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-export XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/run
-mkdir -p "$XDG_CONFIG_HOME/Marrowfen" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/own_home.sh" "$work"
 # A returning user (nothing opens by itself) whose warning threshold lies far above the free
 # space, so the almost-full notification goes out at start.
 printf '{"hasStarted": true, "warningThresholdGB": 1000000000}\n' >"$XDG_CONFIG_HOME/Marrowfen/settings.json"
