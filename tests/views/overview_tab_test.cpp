@@ -220,6 +220,15 @@ private slots:
         auto* menu = tab.root()->findChild<QObject*>("pickerMenu");
         QVERIFY(menu);
         QTRY_COMPARE(menu->property("count").toInt(), 2);
+        // Opened at the trailing edge, it moves inward to stay within the window, as wide as
+        // its entries need: not squeezed against the edge, its entries cut.
+        QTRY_VERIFY(menu->property("opened").toBool());
+        auto* card = qobject_cast<QQuickItem*>(menu->property("background").value<QObject*>());
+        QVERIFY(card);
+        const QRectF placed = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        QVERIFY2(placed.left() >= 0 && placed.right() <= tab.root()->width()
+                     && placed.width() >= menu->property("implicitWidth").toReal(),
+                 qPrintable(QStringLiteral("%1 wide from %2, in %3").arg(placed.width()).arg(placed.left()).arg(tab.root()->width())));
         QObject* older = tab.root()->findChild<QObject*>("pickerItem2");
         QVERIFY(older);
         QCOMPARE(older->property("text").toString(), QStringLiteral("In the last 6 days"));

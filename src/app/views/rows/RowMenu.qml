@@ -12,6 +12,8 @@ Menu {
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, contentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, contentHeight + topPadding + bottomPadding)
+    // Kept inside the window, as near its opening point as fits.
+    margins: 0
     overlap: 1
     focus: true
     padding: 4
