@@ -100,8 +100,11 @@ QString fontFile() {
 }
 
 bool ensureFontLoaded() {
-    if (QFontDatabase::families().contains(fontFamily())) return true;
-    return QFontDatabase::addApplicationFont(fontFile()) >= 0;
+    // Asked again for every symbol font a view makes: once the family is there, it stays.
+    static bool loaded = false;
+    if (!loaded)
+        loaded = QFontDatabase::families().contains(fontFamily()) || QFontDatabase::addApplicationFont(fontFile()) >= 0;
+    return loaded;
 }
 
 }  // namespace quenby::Symbols
