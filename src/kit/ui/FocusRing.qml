@@ -14,5 +14,4 @@ Rectangle {
     color: "transparent"
     border.width: 2
     border.color: Theme.lavenderInk
-    Accessible.ignored: true
 }
