@@ -130,6 +130,8 @@ public:
         QTest::mouseClick(&view_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
     void click(const QString& name) { click(item(name)); }
+    void key(Qt::Key key) { QTest::keyClick(&view_, key); }
+    QQuickItem* focused() const { return view_.activeFocusItem(); }
     void hide() {
         view_.hide();
         QCoreApplication::processEvents();
@@ -245,6 +247,22 @@ private slots:
         tab.click(tab.rows("growthRow").front());
         QCOMPARE(m.navigation()->tab(), Tab::folders);
         QCOMPARE(m.navigation()->folderPath(), QString::fromStdString(f.harness->home + "/Videos"));
+    }
+
+    // The picker's menu, opened from the keys, hands them back to the picker when it closes.
+    void baselineMenuByKeys() {
+        Fixture f = fixture();
+        TabView tab(engine_, *f.harness->model);
+        QTRY_VERIFY(tab.shows("baselinePicker"));
+        QQuickItem* picker = tab.item("baselinePicker");
+        picker->forceActiveFocus(Qt::TabFocusReason);
+        tab.key(Qt::Key_Down);
+        auto* menu = tab.root()->findChild<QObject*>("pickerMenu");
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        tab.key(Qt::Key_Escape);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QCOMPARE(tab.focused(), picker);
     }
 
     void damagedBaseline() {

@@ -83,6 +83,8 @@ ColumnLayout {
             onClicked: {
                 if (!menu)
                     menu = menuComponent.createObject(picker)
+                // Opened from the keys, closing it hands the keyboard back to the picker.
+                menu.focusBack = picker.visualFocus ? picker : null
                 menu.popup(picker, 0, picker.height + 4)
             }
             Keys.onPressed: event => {
